@@ -1,0 +1,38 @@
+// What the meter commands of kelmora-cli share: the port from a PORT argument, the protocol
+// on the real clock, and the end of the program when a meter stops answering (status 3).
+#pragma once
+
+#include "device/fatal_exit.h"
+#include "device/register_protocol.h"
+#include "device/serial_port.h"
+
+#include <QStringList>
+
+constexpr int ExitNoAnswer = 1;
+constexpr int ExitCannotOpen = 2;
+constexpr int ExitNotResponding = 3;
+constexpr int ExitUsage = 64;
+
+class CliFatalExit : public FatalExit {
+public:
+    [[noreturn]] void deviceNotResponding() override;
+};
+
+struct CliMeter {
+    CliMeter();
+    SerialPort port;
+    CliFatalExit fatal;
+    RegisterProtocol protocol;
+};
+
+// Options of a meter command: PORT (when wanted) and --usb. False (after a message) on bad usage.
+struct MeterOptions {
+    QString port;
+    bool usb = false;
+};
+bool parseMeterOptions(const QStringList& args, bool wantPort, const char* usage, MeterOptions& out);
+
+// Opens PORT with its lines raised; on failure prints "Невозможно открыть порт" and the reason.
+bool openForSession(CliMeter& meter, const QString& port);
+// Lines down, the 0xAA filler, close; a line that fails at this point only closes.
+void closeSession(CliMeter& meter);
