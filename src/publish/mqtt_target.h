@@ -17,6 +17,7 @@ struct MqttTarget {
     QString prefix;     // the topics' first levels, without slashes at either end ("kelmora" when the URL has none)
     QString user;       // empty: no login
     QString password;   // from the environment, never from a file or the command line
+    QString caFile;     // mqtts://: the certificate authority (PEM) to check the broker with; empty: the system's store
     bool discovery = true;
 };
 
@@ -30,11 +31,15 @@ inline const QString kDefaultMqttPrefix = QStringLiteral("kelmora");
 // for kelmora-cli's usage message and the window's status bar).
 std::optional<MqttTarget> ParseMqttUrl(const QString& url, QString* problem = nullptr);
 
-// The section [Mqtt] of kelmora.ini: Url (empty or missing: nothing is published), User and
-// Discovery (default 1). The password comes from KELMORA_MQTT_PASSWORD. Nothing when there is
+// The section [Mqtt] of kelmora.ini: Url (empty or missing: nothing is published), User,
+// CaFile (see MqttCaFileProblem) and Discovery (default 1). The password comes from KELMORA_MQTT_PASSWORD. Nothing when there is
 // no Url; *problem says why a Url that is there cannot be used.
 inline const QString kMqttSection = QStringLiteral("Mqtt");
 std::optional<MqttTarget> ReadMqttTarget(const ProfileFile& settings, QString* problem = nullptr);
+
+// Why a certificate authority file cannot serve (English, translated like the URL problems):
+// it is not there, not a file or cannot be read, or holds no PEM certificate. Empty when it can.
+QString MqttCaFileProblem(const QString& path);
 
 // The password from the environment (empty when unset).
 QString MqttPasswordFromEnvironment();
