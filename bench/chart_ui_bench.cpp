@@ -2,7 +2,7 @@
 // a repaint after each step of panning (the range moves, so the series is thinned afresh).
 // Prints the ratios at the end.
 #include "report/report_builder.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include "minute_readings.h"
 #include "recording_reporter.h"

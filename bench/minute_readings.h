@@ -4,7 +4,7 @@
 #pragma once
 
 #include "logging/report_state.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <cmath>
 #include <random>
@@ -27,7 +27,6 @@ inline ReportState MinuteReadings(int count, double invalidShare = 0.0)
             r.RH = 12000;
         s.ReportData.push_back(r);
     }
-    s.ReportCount = count;
     s.IntervalStart = 0;
     s.IntervalEnd = start + 10000;
     s.DeviceNumberText = QStringLiteral("00A3");

@@ -6,7 +6,7 @@
 // of the repetitions) and the table's memory at the end.
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 #include "report/report_builder.h"
 #include "report/report_preparation.h"
@@ -117,7 +117,7 @@ void BM_PrepareReportFile(benchmark::State& state)
         ReportState report;
         state.ResumeTiming();
         PrepareReportFile(report, path, nullptr);
-        kept = report.ReportCount;
+        kept = report.ReportData.size();
     }
     state.counters["kept"] = double(kept);
 }
@@ -135,20 +135,20 @@ void BM_PreparePhase(benchmark::State& state)
         if (phase != 0)
             LoadReport(path, report);
         if (phase == 3 || phase == 4)
-            SortReportData(report, 0, report.ReportCount - 1);
+            SortReportData(report, 0, report.ReportData.size() - 1);
         state.ResumeTiming();
         switch (phase) {
         case 0:
             LoadReport(path, report);
             break;
         case 1:
-            benchmark::DoNotOptimize(ScanReportExtremes(report.ReportData.constData(), report.ReportCount));
+            benchmark::DoNotOptimize(ScanReportExtremes(report.ReportData.constData(), report.ReportData.size()));
             break;
         case 2:
-            SortReportData(report, 0, report.ReportCount - 1);
+            SortReportData(report, 0, report.ReportData.size() - 1);
             break;
         case 3:
-            report.ReportCount = DedupReportData(report, report.ReportCount);
+            DedupReportData(report);
             break;
         case 4:
             RewriteReport(path, report);
@@ -189,7 +189,7 @@ void BM_PrepareOrder(benchmark::State& state)
         ReportState report;
         state.ResumeTiming();
         PrepareReportFile(report, path, nullptr);
-        benchmark::DoNotOptimize(report.ReportCount);
+        benchmark::DoNotOptimize(report.ReportData.size());
     }
 }
 BENCHMARK(BM_PrepareOrder)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -225,7 +225,6 @@ ReportState buildState()
 {
     ReportState s;
     s.ReportData = report();
-    s.ReportCount = s.ReportData.size();
     s.IntervalStart = 0;
     s.IntervalEnd = DayCountOf(QDate(2100, 1, 1), 0);
     s.DeviceNumberText = QStringLiteral("1A2B");
@@ -239,7 +238,7 @@ void BM_BuildReport(benchmark::State& state)
 {
     const ReportState s = buildState();
     ReportSettings settings;
-    settings.displayMode = int(state.range(0));
+    settings.displayMode = DisplayMode(state.range(0));
     settings.colorChart = true;
     for (auto _ : state) {
         ReportTable table = BuildReport(s, settings, false, nullptr);
@@ -249,7 +248,7 @@ void BM_BuildReport(benchmark::State& state)
     }
     state.counters["table_MB"] = double(g_tableBytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_BuildReport)->Arg(kRelativeHumidity)->Arg(kDewPoint)->Arg(kAbsoluteHumidity)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_BuildReport)->Arg(int(DisplayMode::RelativeHumidity))->Arg(int(DisplayMode::DewPoint))->Arg(int(DisplayMode::AbsoluteHumidity))->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The (RH, T) pairs a dew-point build converts, each once, in the order the build first
 // meets them (invalid values carry the previous valid one forward, as the build does).
@@ -290,7 +289,7 @@ void BM_RebuildReport(benchmark::State& state)
     const ReportState s = buildState();
     ConversionCache cache;
     ReportSettings settings;
-    settings.displayMode = int(state.range(0));
+    settings.displayMode = DisplayMode(state.range(0));
     settings.colorChart = true;
     settings.cache = &cache;
     BuildReport(s, settings, false, nullptr);
@@ -299,7 +298,7 @@ void BM_RebuildReport(benchmark::State& state)
         benchmark::DoNotOptimize(table.rows().data());
     }
 }
-BENCHMARK(BM_RebuildReport)->Arg(kRelativeHumidity)->Arg(kDewPoint)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_RebuildReport)->Arg(int(DisplayMode::RelativeHumidity))->Arg(int(DisplayMode::DewPoint))->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The dew point as defined: exactly 100 bisection steps.
 double dewPoint100(double RH, double T)

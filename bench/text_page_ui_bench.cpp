@@ -178,7 +178,7 @@ BENCHMARK(BM_ScrollFirstToLast)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OpenInWindow(benchmark::State& state)
 {
     Page& p = page();
-    p.form().document().state() = syntheticReport(kRecords);
+    p.form().document().replace(syntheticReport(kRecords));
     for (auto _ : state) {
         p.form().BuildReport(false);
         QApplication::processEvents();

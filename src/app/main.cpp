@@ -21,7 +21,6 @@ int main(int argc, char** argv)
     // The program has no help file: nothing to register.
 
     DesktopDialogs dialogs;
-    app.setDialogs(&dialogs);
 
     // A second window on the same data directory ends before it touches POOL.
     const QString data = dataDirectory();
@@ -32,14 +31,11 @@ int main(int argc, char** argv)
                                  .arg(QDir::toNativeSeparators(data));
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         dialogs.message(text);
-        app.setDialogs(nullptr);
         return 1;
     }
     KelmoraWindows windows(SystemClock::instance(), dialogs, data);
     dialogs.setOwner(&windows.mainWindow());
     QApplication::setWindowIcon(windows.mainWindow().windowIcon());
     windows.showMainWindow();
-    const int status = app.exec();
-    app.setDialogs(nullptr);
-    return status;
+    return app.exec();
 }

@@ -69,9 +69,11 @@ MainWindow::MainWindow(Clock& clock, Dialogs& dialogs, const QString& programDir
     readingStatus_->setMinimumWidth(1);
     statusBar()->addPermanentWidget(readingStatus_);
     cycle_ = new ReadingCycle(connection_->session(), this);
-    connect(cycle_, &ReadingCycle::finished, this, &MainWindow::readingFinished);
+    connect(cycle_, &ReadingCycle::finished, this,
+            Guarded(dialogs_, [this](const ReadingOutcome& outcome) { readingFinished(outcome); }));
     // A reading's rebuild that waited for a build follows it.
-    connect(document_, &ReportDocument::built, this, &MainWindow::rebuildIfPending, Qt::QueuedConnection);
+    connect(document_, &ReportDocument::built, this, Guarded(dialogs_, [this] { rebuildIfPending(); }),
+            Qt::QueuedConnection);
     fatalExit_.setBeforeEnd([this] { saveSettingsBeforeFatalEnd(); });
     prepareOnCreation();
 }
@@ -96,10 +98,13 @@ void MainWindow::setWindows(const Windows& windows)
     graphSetupDialog_ = windows.graphSetup;
     // The graph setup hands its choices to the graph page, which says which manual limits
     // take part; its picture button saves the charts.
-    connect(graphSetupDialog_, &GraphSetupDialog::axisSettingsChosen, graphPage_, &GraphPage::applyAxisSettings);
-    connect(graphSetupDialog_, &GraphSetupDialog::setupChosen, graphPage_, &GraphPage::applySetup);
+    connect(graphSetupDialog_, &GraphSetupDialog::axisSettingsChosen, graphPage_,
+            Guarded(dialogs_, [this](const GraphAxisSettings& axes) { graphPage_->applyAxisSettings(axes); }));
+    connect(graphSetupDialog_, &GraphSetupDialog::setupChosen, graphPage_,
+            Guarded(dialogs_, [this](const GraphSetup& setup) { graphPage_->applySetup(setup); }));
     connect(graphPage_, &GraphPage::manualLimitsEnabled, graphSetupDialog_, &GraphSetupDialog::enableManualLimits);
-    connect(graphSetupDialog_, &GraphSetupDialog::picturesRequested, this, &MainWindow::saveChartPictures);
+    connect(graphSetupDialog_, &GraphSetupDialog::picturesRequested, this,
+            [this] { runUserWork(&MainWindow::saveChartPictures); });
     reportSelectionDialog_ = windows.reportSelection;
 }
 
@@ -144,7 +149,7 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
-        prepareOnFirstShow();
+        RunGuarded(dialogs_, [this] { prepareOnFirstShow(); });
     }
 }
 
@@ -157,6 +162,13 @@ void MainWindow::prepareOnFirstShow()
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A close that fails before the window is done with stays open (the error is shown).
+    if (!RunGuarded(dialogs_, [this, event] { closeWhenReady(event); }) && !closed_)
+        event->ignore();
+}
+
+void MainWindow::closeWhenReady(QCloseEvent* event)
 {
     if (closed_) {
         event->accept();

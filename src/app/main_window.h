@@ -114,6 +114,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The close handler: asks, finishes and lets the window close, or keeps it open.
+    void closeWhenReady(QCloseEvent* event);
 
 private slots:
     // The actions and buttons (main_window_actions.cpp and the topic files).

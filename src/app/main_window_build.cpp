@@ -4,30 +4,23 @@
 #include "app/main_window.h"
 
 #include "report/report_document.h"
+#include "views/view_settings.h"
 #include "views/ui/report_output.h"
 #include "views/ui/graph_page.h"
 #include "views/ui/text_report_page.h"
 #include "widgets/wait_window.h"
+#include "widgets/standard_error.h"
 
 void MainWindow::createDocument()
 {
     document_ = new ReportDocument(
-        [this] {
-            ReportSettings settings;
-            const ThresholdTexts thresholds = textReportPage_->thresholdTexts();
-            settings.displayMode = textReportPage_->displayMode();
-            settings.minHumidityText = thresholds.minHumidity;
-            settings.maxHumidityText = thresholds.maxHumidity;
-            settings.minTemperatureText = thresholds.minTemperature;
-            settings.maxTemperatureText = thresholds.maxTemperature;
-            settings.colorChart = colorChart_;
-            return settings;
-        },
+        [this] { return MakeReportSettings(textReportPage_->displayMode(), textReportPage_->thresholdTexts(), colorChart_); },
         this);
-    connect(document_, &ReportDocument::built, this, [this](const std::shared_ptr<const ReportTable>& table) {
-        textReportPage_->showTable(table);
-        graphPage_->showTable(table);
-    });
+    connect(document_, &ReportDocument::built, this,
+            Guarded(dialogs_, [this](const std::shared_ptr<const ReportTable>& table) {
+                textReportPage_->showTable(table);
+                graphPage_->showTable(table);
+            }));
 }
 
 void MainWindow::createOutput()

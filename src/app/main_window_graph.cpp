@@ -4,15 +4,15 @@
 
 #include "views/ui/graph_charts.h"
 #include "views/ui/graph_page.h"
-#include "views/ui/print_job.h"
+#include "widgets/print_job.h"
 #include "views/ui/graph_setup_dialog.h"
 #include "views/ui/climate_analysis_dialog.h"
 #include "views/ui/text_report_page.h"
 #include "report/climate_analysis.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_builder.h"
 #include "report/report_document.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 #include "widgets/dialogs.h"
 
 #include <QEvent>

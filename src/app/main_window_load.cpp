@@ -39,13 +39,13 @@ void MainWindow::loadStoredReport()
     // The comment as one comma text; the untouched placeholder means no comment.
     static const QString placeholder = CommaText({ReportSelectionDialog::commentPlaceholder()});
     const QString comment = CommaText(reportSelectionDialog_->commentLines());
-    document_->state().ReportComment = comment == placeholder ? QString() : comment;
 
     // The device number from the chosen file name; the dialog prepared the file, so it is read
-    // once more as it now stands.
+    // once more as it now stands, for the interval the dialog confirmed.
     const QString item = reportSelectionDialog_->selectedReport();
-    document_->state().DeviceNumberText = item.left(item.size() - 4);
-    LoadReport(ReportFilePath(poolDirectory(), item), document_->state());
+    const ReportState& report = document_->state();
+    document_->load(ReportFilePath(poolDirectory(), item), item.left(item.size() - 4),
+                    comment == placeholder ? QString() : comment, report.IntervalStart, report.IntervalEnd);
 
     // The report built for both pages, and its actions on again.
     BuildReport(false);

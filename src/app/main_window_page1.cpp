@@ -9,6 +9,7 @@
 #include "widgets/analog_clock.h"
 #include "widgets/anchors.h"
 #include "widgets/bevel_panel.h"
+#include "widgets/standard_error.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -33,10 +34,10 @@ void MainWindow::createPages()
     pages_->addTab(textReportPage_, QStringLiteral("&Текстовый отчёт"));
     pages_->addTab(graphTab_, QStringLiteral("&Графический отчёт"));
     pages_->setCurrentWidget(operationsTab_);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(pages_, &QTabWidget::currentChanged, this, Guarded(dialogs_, [this](int index) {
         if (pages_->widget(index) == graphTab_)
             applyGraphSetupOnShow();
-    });
+    }));
 
     createOperationsPage();
     createTextReportPage();
@@ -59,7 +60,7 @@ void MainWindow::createOperationsPage()
     // The reading panel, shown after a successful connection check.
     readingPanel_ = new ReadingPanel(QIcon(toolbarPictures_.value(1)), operationsTab_);
     anchors->place(readingPanel_, {4, 32, 766, 546}, Anchor::All);
-    connect(readingPanel_, &ReadingPanel::readRequested, this, &MainWindow::takeReading);
+    connect(readingPanel_, &ReadingPanel::readRequested, this, Guarded(dialogs_, [this] { takeReading(); }));
     connect(readingPanel_, &ReadingPanel::saveRequested, this, [this] { runUserWork(&MainWindow::saveWorkingReport); });
     readingPanel_->hide();
 
@@ -67,18 +68,18 @@ void MainWindow::createOperationsPage()
     // panel and the report actions; a silent one hides them.
     connection_ = new ConnectionPanel(std::move(portToOwn_), clock_, dialogs_, fatalExit_, operationsTab_);
     anchors->place(connection_, {4, 579, 766, 60}, Anchor::Left | Anchor::Right | Anchor::Bottom);
-    connect(connection_, &ConnectionPanel::meterAnswered, this, [this](const QString& meterNumber) {
+    connect(connection_, &ConnectionPanel::meterAnswered, this, Guarded(dialogs_, [this](const QString& meterNumber) {
         readingPanel_->setMeterNumber(meterNumber);
         readingPanel_->clearReading();
         if (readingPanel_->isHidden()) {
             setReportActionsEnabled(true);
             readingPanel_->show();
         }
-    });
-    connect(connection_, &ConnectionPanel::meterSilent, this, [this] {
+    }));
+    connect(connection_, &ConnectionPanel::meterSilent, this, Guarded(dialogs_, [this] {
         setReportActionsEnabled(false);
         readingPanel_->hide();
-    });
+    }));
 
     // The clock.
     clockGroup_ = new QGroupBox(QStringLiteral(" Время "), operationsTab_);
@@ -107,5 +108,5 @@ void MainWindow::createOperationsPage()
     pal.setColor(QPalette::WindowText, Qt::black);
     logoPanel_->setPalette(pal);
     anchors->place(logoPanel_, {776, 584, 228, 55}, Anchor::Right | Anchor::Bottom);
-    connect(logoPanel_, &BevelPanel::clicked, this, &MainWindow::openMakersWebSite);
+    connect(logoPanel_, &BevelPanel::clicked, this, Guarded(dialogs_, [this] { openMakersWebSite(); }));
 }

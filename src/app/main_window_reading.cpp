@@ -13,7 +13,7 @@
 #include "logging/working_report.h"
 #include "platform/clock.h"
 #include "publish/ui/broker_link.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_document.h"
 #include "widgets/dialogs.h"
 #include "widgets/standard_error.h"
@@ -39,7 +39,7 @@ bool MainWindow::readingInProgress() const
 
 void MainWindow::afterStep(std::function<void()> what)
 {
-    QTimer::singleShot(0, this, [what = std::move(what)] { what(); });
+    QTimer::singleShot(0, this, [this, what = std::move(what)] { RunGuarded(dialogs_, what); });
 }
 
 void MainWindow::readingFinished(const ReadingOutcome& outcome)
@@ -202,11 +202,8 @@ void MainWindow::rebuildFromWorkingReport()
     // Everything logged so far, up to now. A report that cannot be read back is said in the
     // standard error box once the step is over.
     try {
-        document_->state().ReportComment.clear();
-        document_->state().DeviceNumberText = readingPanel_->meterNumber();
-        LoadReport(workingReport_.path(), document_->state());
-        document_->state().IntervalStart = 0;
-        document_->state().IntervalEnd = DateTimeToDays(clock_.now());
+        document_->load(workingReport_.path(), readingPanel_->meterNumber(), QString(), 0,
+                        DateTimeToDays(clock_.now()));
         BuildReport(true);
     } catch (const std::exception& e) {
         afterStep([this, text = QString::fromUtf8(e.what())] { ShowStandardError(dialogs_, text); });
@@ -244,7 +241,7 @@ void MainWindow::runUserWork(void (MainWindow::*handler)())
                 w.afterStep([&window = w] { window.rebuildIfPending(); });
         }
     } work(*this);
-    (this->*handler)();
+    RunGuarded(dialogs_, [this, handler] { (this->*handler)(); });
 }
 
 void MainWindow::saveSettingsBeforeFatalEnd()

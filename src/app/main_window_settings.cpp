@@ -6,6 +6,7 @@
 #include "device/ui/connection_panel.h"
 
 #include "platform/settings.h"
+#include "views/view_settings.h"
 #include "views/ui/graph_page.h"
 #include "views/ui/graph_setup_dialog.h"
 
@@ -18,13 +19,13 @@ void MainWindow::LoadSettings()
     // mode does not apply graph settings, the threshold fields do not rebuild the report.
     ortanelSetting_ = s.ortanel;
     connection_->chooseListedPort(s.portIndex);
-    textReportPage_->setThresholdTexts({s.minHumidity, s.maxHumidity, s.minTemperature, s.maxTemperature});
+    textReportPage_->setThresholdTexts(ThresholdTextsFromStored(s));
     readingPanel_->setIntervalText(s.interval);
     // The mode is chosen (and the report built for it) when the window is first shown.
     textReportPage_->keepDisplayMode(s.displayMode);
     graphPage_->setDisplayMode(s.displayMode, false);
     if (graphSetupDialog_)
-        graphSetupDialog_->setAxisSettings({s.humidityAxisMode, s.temperatureAxisMode, s.humidityAxisMin, s.humidityAxisMax, s.temperatureAxisMin, s.temperatureAxisMax});
+        graphSetupDialog_->setAxisSettings(AxisSettingsFromStored(s));
     colorChart_ = s.colorChart;
     connection_->setUsb(s.usb);
 }

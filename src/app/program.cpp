@@ -22,7 +22,7 @@ KelmoraWindows::KelmoraWindows(Clock& clock, Dialogs& dialogs, const QString& pr
     windows.about->setDataDirectory(programDirectory);
     windows.graphSetup = new GraphSetupDialog(main_.get());
     windows.reportSelection =
-        new ReportSelectionDialog(dialogs, main_->document().state(), windows.wait, main_->poolDirectory(), main_.get());
+        new ReportSelectionDialog(dialogs, main_->document(), windows.wait, main_->poolDirectory(), main_.get());
     main_->setWindows(windows);
 }
 

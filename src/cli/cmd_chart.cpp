@@ -2,7 +2,6 @@
 // window's picture export writes them (two bitmaps or two metafiles) or as its graph printout
 // on a PDF page. The charts are made by the window's own code on an off-screen surface, so no
 // display is needed.
-#include "widgets/bevel_panel.h"
 #include "cli/cli_meter.h"
 #include "cli/cli_text.h"
 #include "cli/command.h"
@@ -13,7 +12,8 @@
 #include "views/chart_axis.h"
 #include "views/view_settings.h"
 #include "views/ui/graph_charts.h"
-#include "views/ui/time_chart.h"
+#include "views/ui/graph_page.h"
+#include "widgets/time_chart.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -110,45 +110,26 @@ int run(const QStringList& args)
         const ReportSettings settings = ReportSettingsFor(o, *stored);
         auto table = std::make_shared<const ReportTable>(BuildReport(*loaded, settings, false));
 
-        // The graph page's panel with its two charts, laid out as the window lays them out.
-        BevelPanel panel;
-        panel.setBevels(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised);
-        panel.resize(o.size);
-        TimeChart* humidity = new TimeChart(&panel);
-        TimeChart* temperature = new TimeChart(&panel);
-        SetUpHumidityChart(*humidity);
-        SetUpTemperatureChart(*temperature);
-        const int displayMode = settings.displayMode;
-        humidity->leftAxis().setTitle(HumidityAxisTitle(displayMode));
-        QObject::connect(humidity, &TimeChart::getAxisLabel, [humidity, displayMode](ChartAxis* axis, QString& text) {
-            RewriteAxisLabel(*humidity, GraphChart::Humidity, displayMode, axis, text);
-        });
-        QObject::connect(temperature, &TimeChart::getAxisLabel, [temperature, displayMode](ChartAxis* axis, QString& text) {
-            RewriteAxisLabel(*temperature, GraphChart::Temperature, displayMode, axis, text);
-        });
-        ShowTableOnCharts(*humidity, *temperature, table);
-        if (o.dividers > 0)
-            for (TimeChart* chart : {humidity, temperature})
-                QObject::connect(chart, &TimeChart::afterDraw, [parts = o.dividers](QPainter& painter, const QRect& plot) {
-                    DrawPartDividers(true, parts, painter, plot);
-                });
+        // The window's graph page at the asked size, off screen, showing the report.
+        GraphPage page;
+        page.resize(o.size);
+        page.setDisplayMode(settings.displayMode, true);
+        page.showTable(table);
+        page.setPartDividers(o.dividers > 0, o.dividers > 0 ? o.dividers : page.partCount());
         // Laid out once with both charts showing, as the window's page is when it is made: a
         // chart the settings hide keeps that size for its picture, as in the window.
-        const int frame = panel.frameWidth();
-        const QRect area = panel.rect().adjusted(frame, frame, -frame, -frame);
-        LayOutCharts(*humidity, *temperature, area, ChartAlign::Top, HumidityStripHeight(panel.height()));
-
-        const GraphAxisSettings axes = AxisSettingsFromStored(*stored);
-        ChartAlign align = ChartAlign::Top;
+        page.setHumidityAlign(ChartAlign::Top);
+        page.setHumidityHeight(HumidityStripHeight(page.height()));
         try {
-            align = ApplyGraphAxisSettings(*humidity, *temperature, axes, displayMode);
+            page.applyAxisSettings(AxisSettingsFromStored(*stored));
         } catch (const AxisRangeError& e) {
             // As in the window, manual limits with the maximum below the minimum stop the output.
             Text.error(Cli::tr("%1: the manual axis limits of the settings file are refused (\"%2\"); nothing is written")
                            .arg(settingsPath, QString::fromUtf8(e.what())));
             return ExitNoAnswer;
         }
-        LayOutCharts(*humidity, *temperature, area, align, HumidityStripHeight(panel.height()));
+        TimeChart* humidity = page.humidityChart();
+        TimeChart* temperature = page.temperatureChart();
 
         if (o.format == QLatin1String("pdf")) {
             QPrinter printer(QPrinter::HighResolution);

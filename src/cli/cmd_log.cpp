@@ -19,7 +19,7 @@
 #include "logging/report_pool.h"
 #include "publish/mqtt_target.h"
 #include "publish/reading_publisher.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "logging/report_file_error.h"
 #include "logging/report_state.h"
 #include "publish/published_position.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_preparation.h"
 
 #include <QFileInfo>
@@ -45,7 +45,7 @@ int run(const QStringList& given)
         // The first and last record's minute (not the selection dialog's proposal, which starts
         // from a fixed date).
         std::optional<double> first, last;
-        for (qsizetype i = 0; i < std::min(state.ReportCount, state.ReportData.size()); ++i)
+        for (qsizetype i = 0; i < state.ReportData.size(); ++i)
             if (const std::optional<double> minute = TryTruncToMinute(state.ReportData[i].dt)) {
                 first = first ? std::min(*first, *minute) : *minute;
                 last = last ? std::max(*last, *minute) : *minute;

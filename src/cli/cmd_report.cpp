@@ -8,7 +8,7 @@
 #include "logging/report_file_error.h"
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 #include "views/csv_export.h"
 #include "views/export_file.h"

@@ -8,7 +8,7 @@
 #include "logging/report_comment.h"
 #include "logging/report_pool.h"
 #include "report/comma_text.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 #include "report/report_builder.h"
 
@@ -46,11 +46,11 @@ OptionTaken TakeReportOption(const CommandText& command, const QStringList& args
         if (!value(Cli::tr("rh, dew or abs"), v))
             return OptionTaken::Bad;
         if (v == QLatin1String("rh"))
-            o.mode = kRelativeHumidity;
+            o.mode = DisplayMode::RelativeHumidity;
         else if (v == QLatin1String("dew"))
-            o.mode = kDewPoint;
+            o.mode = DisplayMode::DewPoint;
         else if (v == QLatin1String("abs"))
-            o.mode = kAbsoluteHumidity;
+            o.mode = DisplayMode::AbsoluteHumidity;
         else
             return bad(command.usageError(Cli::tr("--mode \"%1\" is not rh, dew or abs").arg(v)));
         o.modeGiven = true;
@@ -199,7 +199,7 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
     // selection dialog proposes), so a logger whose clock ran ahead loses no rows.
     std::optional<double> first, last;
     qsizetype undated = 0;
-    for (qsizetype i = 0; i < std::min(state.ReportCount, state.ReportData.size()); ++i)
+    for (qsizetype i = 0; i < state.ReportData.size(); ++i)
         if (const std::optional<double> minute = TryTruncToMinute(state.ReportData[i].dt)) {
             first = first ? std::min(*first, *minute) : *minute;
             last = last ? std::max(*last, *minute) : *minute;
@@ -209,21 +209,21 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
     // Records whose time stamp is no date (NaN, infinite, outside the years 1 to 9999) fall in
     // no interval: they are counted, as the interval's leftovers are.
     if (undated > 0)
-        command.error(Cli::tr("%1 of %2 records have no valid time stamp and are left out").arg(undated).arg(state.ReportCount));
+        command.error(Cli::tr("%1 of %2 records have no valid time stamp and are left out").arg(undated).arg(state.ReportData.size()));
     state.IntervalStart = o.from ? *o.from : first.value_or(0.0);
     state.IntervalEnd = o.to ? *o.to : last.value_or(0.0);
     if ((o.from || o.to) && first) {
         const std::optional<double> start = TryTruncToMinute(state.IntervalStart);
         const std::optional<double> end = TryTruncToMinute(state.IntervalEnd);
         qsizetype outside = 0;
-        for (qsizetype i = 0; i < std::min(state.ReportCount, state.ReportData.size()); ++i) {
+        for (qsizetype i = 0; i < state.ReportData.size(); ++i) {
             const std::optional<double> minute = TryTruncToMinute(state.ReportData[i].dt);
             outside += minute && ((start && *minute < *start) || (end && *minute > *end));
         }
         if (outside > 0)
             command.error(Cli::tr("%1 of %2 records lie outside the interval and are left out")
                               .arg(outside)
-                              .arg(state.ReportCount));
+                              .arg(state.ReportData.size()));
     }
     return state;
 }

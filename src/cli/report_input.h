@@ -14,7 +14,7 @@
 
 struct ReportInput {
     QString file;
-    int mode = 0;  // the display mode: relative humidity, dew point, absolute humidity
+    DisplayMode mode = DisplayMode::RelativeHumidity;
     bool modeGiven = false;
     std::optional<double> from;
     std::optional<double> to;

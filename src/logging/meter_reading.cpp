@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "device/register_protocol.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 MeasurementRecord MeterReading::record() const
 {

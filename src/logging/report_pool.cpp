@@ -158,7 +158,6 @@ void loadFrom(int fd, const struct stat& status, const QString& path, ReportStat
     }
     data.resize(static_cast<qsizetype>(done / kRecordSize));
     RecordsFromLittleEndian(data.data(), data.size());
-    state.ReportCount = data.size();
     state.ReportData = std::move(data);
 }
 
@@ -240,7 +239,7 @@ void replaceLocked(const QString& filePath, const struct stat& held, const Repor
                       .arg(held.st_mode & 07777, 4, 8, QLatin1Char('0'))
                       .arg(SystemErrorText(errno));
 
-    const qsizetype count = std::min(state.ReportCount, state.ReportData.size());
+    const qsizetype count = state.ReportData.size();
     const qint64 bytes = qint64(count) * kRecordSize;
     bool written = false;
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
@@ -350,9 +349,9 @@ bool RewritePreparedReport(const QString& filePath, ReportState& state, const Re
         loadFrom(file.fd(), file.status(), filePath, state);
         if (rewritten) {
             reloaded = state.ReportData;
-            before = std::span<const MeasurementRecord>(reloaded.constData(), size_t(std::min(state.ReportCount, reloaded.size())));
+            before = std::span<const MeasurementRecord>(reloaded.constData(), size_t(reloaded.size()));
         }
-        changed = prepareAgain(state) || qint64(file.status().st_size) != qint64(state.ReportCount) * kRecordSize;
+        changed = prepareAgain(state) || qint64(file.status().st_size) != qint64(state.ReportData.size()) * kRecordSize;
     }
     if (changed) {
         replaceLocked(filePath, file.status(), state, notes);

@@ -54,13 +54,13 @@ struct ReportVersion {
     qint64 modifiedNs = 0;
 };
 
-// Loads a report file into state.ReportData / ReportCount (length div 12 records; a partial
+// Loads a report file into state.ReportData (length div 12 records; a partial
 // tail is ignored). A missing file is skipped: returns false and leaves the state as it was.
 // The file is opened read-only, under the shared lock. A file larger than the computer's
 // memory is refused ("... too large ..."). Throws ReportFileError when a step fails.
 bool LoadReport(const QString& filePath, ReportState& state, ReportVersion* version = nullptr);
 
-// Replaces an existing report file by the first ReportCount records of state.ReportData.
+// Replaces an existing report file by the records of state.ReportData.
 // The records go to a temporary file in the same directory, with the report's owner, group
 // and permissions, that is then renamed over the report, so a crash in the middle leaves the
 // old report whole; the report is locked exclusively meanwhile. A report the user may not

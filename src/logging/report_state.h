@@ -13,9 +13,8 @@ struct ReportState {
     // Records of the file loaded last. Implicitly shared: a build that lets window messages run
     // keeps its own snapshot, so a reading that reloads the report meanwhile cannot pull the
     // records from under it.
+    // Every record in it is in use: de-duplication shortens the list.
     QList<MeasurementRecord> ReportData;
-    // Records in use at the start of ReportData (de-duplication lowers it, the list keeps its length).
-    qsizetype ReportCount = 0;
     // First and last minute of the report, both included, as day counts.
     double IntervalStart = 0;
     double IntervalEnd = 0;
@@ -24,6 +23,6 @@ struct ReportState {
 
     std::span<const MeasurementRecord> records() const
     {
-        return {ReportData.constData(), static_cast<size_t>(ReportCount)};
+        return {ReportData.constData(), static_cast<size_t>(ReportData.size())};
     }
 };

@@ -2,7 +2,7 @@
 
 #include "logging/measurement_record.h"
 #include "logging/report_pool.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDir>
 #include <QFile>

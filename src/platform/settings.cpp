@@ -9,7 +9,7 @@ const QString Section = SettingsKeys::Section;
 // One key of the file: its name, the value it holds, and how it is written.
 struct SettingsKey {
     const char* name;
-    std::variant<int KelSettings::*, std::uint8_t KelSettings::*, QString KelSettings::*, bool KelSettings::*> member;
+    std::variant<int KelSettings::*, DisplayMode KelSettings::*, QString KelSettings::*, bool KelSettings::*> member;
     bool maskedText = false;       // a masked number field's text: untyped positions (blanks) written as zeros
     bool onlyWhenPositive = false;  // written only when above 0
 };
@@ -62,8 +62,8 @@ KelSettings ReadKelSettings(const ProfileFile& file)
         const QString key = QString::fromLatin1(k.name);
         std::visit(Overloaded{
                        [&](int KelSettings::*m) { s.*m = file.readInteger(Section, key, defaults.*m); },
-                       [&](std::uint8_t KelSettings::*m) {
-                           s.*m = static_cast<std::uint8_t>(file.readInteger(Section, key, defaults.*m) & 0xFF);
+                       [&](DisplayMode KelSettings::*m) {
+                           s.*m = DisplayMode(file.readInteger(Section, key, int(defaults.*m)) & 0xFF);
                        },
                        [&](QString KelSettings::*m) { s.*m = file.readString(Section, key, defaults.*m); },
                        [&](bool KelSettings::*m) { s.*m = file.readBool(Section, key, defaults.*m); },
@@ -79,7 +79,7 @@ void WriteKelSettings(ProfileFile& file, const KelSettings& s)
         const QString value = std::visit(
             Overloaded{
                 [&](int KelSettings::*m) { return QString::number(s.*m); },
-                [&](std::uint8_t KelSettings::*m) { return QString::number(s.*m); },
+                [&](DisplayMode KelSettings::*m) { return QString::number(int(s.*m)); },
                 [&](QString KelSettings::*m) {
                     return k.maskedText ? QString(s.*m).replace(QLatin1Char(' '), QLatin1Char('0')) : s.*m;
                 },

@@ -2,6 +2,7 @@
 // reading and writing them in their fixed order.
 #pragma once
 
+#include "platform/display_mode.h"
 #include "platform/profile_file.h"
 
 #include <QString>
@@ -31,7 +32,7 @@ struct KelSettings {
     QString minTemperature = QStringLiteral("-40,0");  // "mint"
     QString maxTemperature = QStringLiteral("+60,0");  // "maxt"
     QString interval = QStringLiteral("60");           // "interval": seconds between automatic readings
-    std::uint8_t displayMode = 0;      // "Indic": the low 8 bits of the stored integer
+    DisplayMode displayMode = DisplayMode::RelativeHumidity;  // "Indic": the low 8 bits of the stored integer
     int humidityAxisMode = 2;          // "modeRH": the graph setup's axis modes and limits
     int temperatureAxisMode = 2;       // "modeT"
     QString humidityAxisMin = QStringLiteral("+00,0");     // "min_RH"

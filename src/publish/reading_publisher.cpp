@@ -4,7 +4,7 @@
 #include "platform/error_text.h"
 #include "publish/published_position.h"
 #include "publish/reading_message.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/utc_offset.h"
 
 #include <QCoreApplication>

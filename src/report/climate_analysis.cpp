@@ -1,6 +1,6 @@
 #include "report/climate_analysis.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 
 #include <algorithm>

@@ -8,11 +8,11 @@
 namespace {
 const QString kBuildText = QStringLiteral("Подождите, идет создание отчета...");
 
-HumidityMemo::Conversion conversionOf(int mode)
+HumidityMemo::Conversion conversionOf(DisplayMode mode)
 {
-    if (mode == kDewPoint)
+    if (mode == DisplayMode::DewPoint)
         return &DewPoint;
-    if (mode == kAbsoluteHumidity)
+    if (mode == DisplayMode::AbsoluteHumidity)
         return &AbsoluteHumidity;
     return nullptr;
 }
@@ -42,17 +42,18 @@ Thresholds ThresholdsFromMaskTexts(const QString& minHumidity, const QString& ma
 
 ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& settings)
     : records_(state.ReportData),
-      count_(std::min(state.ReportCount, state.ReportData.size())),
+      count_(state.ReportData.size()),
       startMinute_(TryTruncToMinute(state.IntervalStart)),
       endMinute_(TryTruncToMinute(state.IntervalEnd)),
       colorChart_(settings.colorChart),
-      mode_(settings.displayMode == kDewPoint || settings.displayMode == kAbsoluteHumidity ? settings.displayMode
-                                                                                           : kRelativeHumidity),
+      mode_(settings.displayMode == DisplayMode::DewPoint || settings.displayMode == DisplayMode::AbsoluteHumidity
+                ? settings.displayMode
+                : DisplayMode::RelativeHumidity),
       ownMemo_(conversionOf(mode_) ? conversionOf(mode_) : &unusedConversion),
       memo_(&ownMemo_)
 {
-    if (settings.cache && mode_ != kRelativeHumidity) {
-        memo_ = mode_ == kDewPoint ? &settings.cache->dewPoint : &settings.cache->absoluteHumidity;
+    if (settings.cache && mode_ != DisplayMode::RelativeHumidity) {
+        memo_ = mode_ == DisplayMode::DewPoint ? &settings.cache->dewPoint : &settings.cache->absoluteHumidity;
         // Bounded: a cache that has seen millions of pairs starts afresh.
         if (memo_->distinctPairs() > (std::size_t(1) << 22))
             memo_->clear();
@@ -70,9 +71,9 @@ ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& set
 
 double ReportBuilder::convertHumidity(int16_t rh, int16_t t)
 {
-    if (mode_ == kRelativeHumidity)
+    if (mode_ == DisplayMode::RelativeHumidity)
         return rh / 100.0;
-    if (mode_ == kAbsoluteHumidity)
+    if (mode_ == DisplayMode::AbsoluteHumidity)
         return (*memo_)(rh, t);  // costs about what a lookup does
     const uint32_t key = HumidityMemo::keyOf(rh, t);
     if (const double* known = memo_->find(key))
@@ -138,34 +139,34 @@ std::optional<uint8_t> ReportBuilder::ConvertRecord(qsizetype i)
     const std::optional<double> minute = TryTruncToMinute(record.dt);
     if (!minute)
         return std::nullopt;
-    RecordMinute = *minute;
+    recordMinute_ = *minute;
     uint8_t flags = 0;
     int16_t rh = record.RH;
     int16_t t = record.T;
     if (validRH(rh))
-        LastValidRH = rh;
+        lastValidRh_ = rh;
     else {
-        rh = LastValidRH;
+        rh = lastValidRh_;
         flags |= kHumidityInvalid;
     }
     if (validT(t))
-        LastValidT = t;
+        lastValidT_ = t;
     else {
-        t = LastValidT;
+        t = lastValidT_;
         flags |= kTemperatureInvalid;
     }
-    humidity = convertHumidity(rh, t);
-    temperature = t;
+    humidity_ = convertHumidity(rh, t);
+    temperature_ = t;
     const double tValue = t / 100.0;
     ReportStatistics& s = table_.statistics_;
     if (tValue < s.temperatureMin)
         s.temperatureMin = tValue;
     if (tValue > s.temperatureMax)
         s.temperatureMax = tValue;
-    if (humidity < s.humidityMin)
-        s.humidityMin = humidity;
-    if (humidity > s.humidityMax)
-        s.humidityMax = humidity;
+    if (humidity_ < s.humidityMin)
+        s.humidityMin = humidity_;
+    if (humidity_ > s.humidityMax)
+        s.humidityMax = humidity_;
     return flags;
 }
 
@@ -185,12 +186,12 @@ void ReportBuilder::AddReportRow(qsizetype i)
     const std::optional<uint8_t> flags = ConvertRecord(i);
     if (!flags)
         return;
-    if (!startMinute_ || !endMinute_ || *startMinute_ > RecordMinute || *endMinute_ < RecordMinute)
+    if (!startMinute_ || !endMinute_ || *startMinute_ > recordMinute_ || *endMinute_ < recordMinute_)
         return;
     const Thresholds& th = table_.thresholds_;
-    const uint8_t colours = uint8_t(pointColour(humidity, th.humidityLow, th.humidityHigh)
-                                    | (pointColour(temperature / 100.0, th.temperatureLow, th.temperatureHigh) << 2));
-    table_.rows_.push_back(ReportRow{RecordMinute, humidity, temperature, *flags, colours});
+    const uint8_t colours = uint8_t(pointColour(humidity_, th.humidityLow, th.humidityHigh)
+                                    | (pointColour(temperature_ / 100.0, th.temperatureLow, th.temperatureHigh) << 2));
+    table_.rows_.push_back(ReportRow{recordMinute_, humidity_, temperature_, *flags, colours});
 }
 
 ReportTable ReportBuilder::finish()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "logging/report_state.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 #include "report/progress.h"
 #include "report/report_table.h"
@@ -28,7 +28,7 @@ struct ConversionCache {
 // thresholds as the user typed them (mask texts, blanks in unfilled positions) and the
 // colour-chart setting.
 struct ReportSettings {
-    int displayMode = kRelativeHumidity;  // any value other than 1 or 2 counts as relative humidity
+    DisplayMode displayMode = DisplayMode::RelativeHumidity;  // a value beyond the three counts as relative humidity
     QString minHumidityText = QStringLiteral("+00,0");     // the minimum-humidity threshold
     QString maxHumidityText = QStringLiteral("+99,9");     // the maximum-humidity threshold
     QString minTemperatureText = QStringLiteral("-40,0");  // the minimum-temperature threshold
@@ -52,7 +52,7 @@ public:
     ReportBuilder(const ReportState& state, const ReportSettings& settings);
 
     // Validates and converts record i, carries the last valid values forward over invalid
-    // readings, updates the statistics and RecordMinute. Returns the flags (RowFlag bits), or
+    // readings, updates the statistics and the current minute. Returns the flags (RowFlag bits), or
     // nothing when the record's time stamp is no date in the years 1 to 9999: such a record
     // is left out and changes nothing.
     std::optional<uint8_t> ConvertRecord(qsizetype i);
@@ -63,16 +63,16 @@ public:
     qsizetype recordCount() const { return count_; }
     ReportTable finish();
 
+private:
     // Carry-forward values in hundredths (0 at the start of each build) and the current minute.
-    int16_t LastValidRH = 0;
-    int16_t LastValidT = 0;
-    double RecordMinute = 0;
+    int16_t lastValidRh_ = 0;
+    int16_t lastValidT_ = 0;
+    double recordMinute_ = 0;
     // The humidity value and temperature of the record converted last. A dew point met for the
     // first time is a stand-in (a NaN) until finish() puts the value in.
-    double humidity = 0;
-    int16_t temperature = 0;
+    double humidity_ = 0;
+    int16_t temperature_ = 0;
 
-private:
     // The dew points a build meets for the first time. The rows hold a stand-in until
     // finish() converts them all at once, on all the processor's cores, and puts them in.
     class DeferredPairs {
@@ -128,7 +128,7 @@ private:
     std::optional<double> endMinute_;
     bool colorChart_ = false;
     ReportTable table_;
-    int mode_ = kRelativeHumidity;
+    DisplayMode mode_ = DisplayMode::RelativeHumidity;
     HumidityMemo ownMemo_;
     HumidityMemo* memo_;
     DeferredPairs deferred_;

@@ -1,11 +1,38 @@
 #include "report/report_document.h"
 
+#include "logging/report_pool.h"
+
+#include <utility>
+
 ReportDocument::ReportDocument(std::function<ReportSettings()> settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings))
 {
 }
 
 ReportDocument::~ReportDocument() = default;
+
+void ReportDocument::replace(ReportState state)
+{
+    state_ = std::move(state);
+}
+
+void ReportDocument::load(const QString& filePath, const QString& deviceNumberText, const QString& comment,
+                          double intervalStart, double intervalEnd)
+{
+    ReportState next = state_;  // shares the records until the file replaces them
+    LoadReport(filePath, next);
+    next.DeviceNumberText = deviceNumberText;
+    next.ReportComment = comment;
+    next.IntervalStart = intervalStart;
+    next.IntervalEnd = intervalEnd;
+    state_ = std::move(next);
+}
+
+void ReportDocument::setInterval(double start, double end)
+{
+    state_.IntervalStart = start;
+    state_.IntervalEnd = end;
+}
 
 void ReportDocument::build(bool fromReading)
 {

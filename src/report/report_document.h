@@ -7,6 +7,7 @@
 #include "report/report_builder.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,18 @@ public:
     explicit ReportDocument(std::function<ReportSettings()> settings, QObject* parent = nullptr);
     ~ReportDocument() override;
 
-    ReportState& state() { return state_; }
+    // The report as it stands, to read; it changes only through the three methods below.
     const ReportState& state() const { return state_; }
+
+    // The whole report replaced (what a preparation made of the report it was given).
+    void replace(ReportState state);
+    // The records of the report file at filePath (a missing file leaves the records as they
+    // are; see LoadReport), the title's two texts and the interval. Throws ReportFileError
+    // when the file cannot be read; the report is then as it was.
+    void load(const QString& filePath, const QString& deviceNumberText, const QString& comment, double intervalStart,
+              double intervalEnd);
+    // The interval alone: the first and last minute the builds take.
+    void setInterval(double start, double end);
 
     // The wait window of builds that are not a reading's (may be null: none). A reading's build
     // neither shows it nor lets other events run: it is a step of the reading.

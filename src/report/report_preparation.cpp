@@ -1,7 +1,7 @@
 #include "report/report_preparation.h"
 
 #include "logging/report_pool.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -99,11 +99,12 @@ namespace {
 // the sort left every byte where it was.
 bool sortInUse(ReportState& state)
 {
-    if (state.ReportCount < 2)
+    const qsizetype count = state.ReportData.size();
+    if (count < 2)
         return false;
-    if (strictlyRising(state.ReportData.constData(), 0, state.ReportCount - 1))
+    if (strictlyRising(state.ReportData.constData(), 0, count - 1))
         return false;
-    SortReportData(state, 0, state.ReportCount - 1);
+    SortReportData(state, 0, count - 1);
     return true;
 }
 }  // namespace
@@ -140,11 +141,13 @@ qsizetype DedupReportData(MeasurementRecord* records, qsizetype n)
     return result;
 }
 
-qsizetype DedupReportData(ReportState& state, qsizetype n)
+qsizetype DedupReportData(ReportState& state)
 {
-    if (n <= 1)
-        return n;
-    return DedupReportData(state.ReportData.data(), n);
+    if (state.ReportData.size() <= 1)
+        return state.ReportData.size();
+    const qsizetype kept = DedupReportData(state.ReportData.data(), state.ReportData.size());
+    state.ReportData.resize(kept);
+    return kept;
 }
 
 double ScanStartEarliest()
@@ -198,19 +201,17 @@ ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, Wa
     state.DeviceNumberText = QFileInfo(filePath).fileName().chopped(std::min<qsizetype>(4, QFileInfo(filePath).fileName().size()));
     ReportVersion loaded;
     const bool exists = QFile::exists(filePath) && LoadReport(filePath, state, &loaded);
-    if (state.ReportCount > state.ReportData.size())
-        state.ReportCount = state.ReportData.size();
 
     if (progress) {
         progress->setMaximum(100);
         progress->setPosition(0);
         progress->showWindow();  // shows the window and lets the pending messages run
     }
-    ReportExtremes extremes = ScanReportExtremes(state.ReportData.constData(), state.ReportCount, progress);
+    ReportExtremes extremes = ScanReportExtremes(state.ReportData.constData(), state.ReportData.size(), progress);
     // The records in their file order, for whoever must know what the rewrite moved (the list
     // is shared until the sort changes the state's).
     const QList<MeasurementRecord> loadedRecords = rewritten ? state.ReportData : QList<MeasurementRecord>();
-    const std::span<const MeasurementRecord> loadedSpan(loadedRecords.constData(), size_t(rewritten ? state.ReportCount : 0));
+    const std::span<const MeasurementRecord> loadedSpan(loadedRecords.constData(), size_t(rewritten ? loadedRecords.size() : 0));
 
     if (progress) {
         progress->setText(kSortText);
@@ -222,9 +223,8 @@ ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, Wa
         progress->setText(kDedupText);
         progress->processMessages();
     }
-    const qsizetype before = state.ReportCount;
-    state.ReportCount = DedupReportData(state, state.ReportCount);
-    const bool shrunk = state.ReportCount != before;
+    const qsizetype before = state.ReportData.size();
+    const bool shrunk = DedupReportData(state) != before;
 
     if (progress) {
         progress->hideWindow();
@@ -233,18 +233,15 @@ ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, Wa
     // A file already sorted, without repeats and without a torn tail would be written back
     // byte for byte as it is: it is left alone (a report is prepared each time it is selected).
     if (exists) {
-        const bool changed = sorted || shrunk || loaded.size != qint64(state.ReportCount) * kRecordSize;
+        const bool changed = sorted || shrunk || loaded.size != qint64(state.ReportData.size()) * kRecordSize;
         // Readings appended while the records were sorted (a logger at work) are in the file
         // when the rewrite commits: then the file as it is now is prepared again, quickly and
         // without the wait window, while the report is locked.
         RewritePreparedReport(filePath, state, loaded, changed, [&extremes](ReportState& again) {
-            if (again.ReportCount > again.ReportData.size())
-                again.ReportCount = again.ReportData.size();
-            extremes = ScanReportExtremes(again.ReportData.constData(), again.ReportCount);
-            const qsizetype size = again.ReportCount;
+            extremes = ScanReportExtremes(again.ReportData.constData(), again.ReportData.size());
+            const qsizetype size = again.ReportData.size();
             const bool resorted = sortInUse(again);
-            again.ReportCount = DedupReportData(again, again.ReportCount);
-            return resorted || again.ReportCount != size;
+            return DedupReportData(again) != size || resorted;
         }, notes, rewritten, loadedSpan);
     }
     // The extremes are whole minutes already; cutting them again keeps them as they are.

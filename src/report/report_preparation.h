@@ -19,10 +19,11 @@
 void SortReportData(ReportState& state, qsizetype L, qsizetype R);
 void SortReportData(MeasurementRecord* records, qsizetype L, qsizetype R);
 
-// Removes repeated readings from the first n (sorted) records: a record in the same minute as
-// the last record kept, with equal RH and T, is dropped. Returns the new count; the array
-// keeps its length. A record whose time stamp is no valid date is never taken for a repeat.
-qsizetype DedupReportData(ReportState& state, qsizetype n);
+// Removes repeated readings from the (sorted) records: a record in the same minute as the last
+// record kept, with equal RH and T, is dropped. Returns the new count. The state's list is
+// shortened to it; of a plain array only the first that many count from then on. A record
+// whose time stamp is no valid date is never taken for a repeat.
+qsizetype DedupReportData(ReportState& state);
 qsizetype DedupReportData(MeasurementRecord* records, qsizetype n);
 
 // The starting extremes of the scan: fixed dates, not the first record's minute.
@@ -40,7 +41,7 @@ ReportExtremes ScanReportExtremes(const MeasurementRecord* records, qsizetype co
 
 // The whole preparation of the report file at filePath (a missing file leaves the records in
 // memory to be prepared in their place). Sets DeviceNumberText (the file name less its last
-// four characters), ReportData / ReportCount, and IntervalStart / IntervalEnd; returns the
+// four characters), ReportData, and IntervalStart / IntervalEnd; returns the
 // interval for the dialog's pickers. The wait window is driven through progress (may be null).
 // Throws ReportFileError when loading or rewriting fails; the wait window is hidden by then.
 // The report is locked against appends while it is loaded and while it is rewritten; records

@@ -1,6 +1,6 @@
 #include "report/report_row_texts.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <algorithm>
 

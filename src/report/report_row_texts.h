@@ -3,7 +3,7 @@
 // millions of rows with it.
 #pragma once
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 #include "report/report_table.h"
 

@@ -1,6 +1,6 @@
 #include "report/report_table.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 
 Rgb PointColourRgb(uint8_t code)
@@ -19,7 +19,7 @@ Rgb PointColourRgb(uint8_t code)
 
 ReportTable::ReportTable() = default;
 
-QString ReportTable::headerText(int column, int displayMode)
+QString ReportTable::headerText(int column, DisplayMode displayMode)
 {
     switch (column) {
     case 0:
@@ -28,9 +28,9 @@ QString ReportTable::headerText(int column, int displayMode)
         return QStringLiteral("Время");
     case 2:
         switch (displayMode) {
-        case kDewPoint:
+        case DisplayMode::DewPoint:
             return QStringLiteral("Tт.р., °C");
-        case kAbsoluteHumidity:
+        case DisplayMode::AbsoluteHumidity:
             return QStringLiteral("A, г/куб.м");
         default:
             return QStringLiteral("RH, %");

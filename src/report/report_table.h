@@ -3,13 +3,14 @@
 // texts are made on demand, so a report of a million rows costs tens of megabytes.
 #pragma once
 
+#include "platform/display_mode.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
 // Display modes of the humidity column.
-enum DisplayMode : int { kRelativeHumidity = 0, kDewPoint = 1, kAbsoluteHumidity = 2 };
 
 // Colours as 0xRRGGBB.
 using Rgb = uint32_t;
@@ -44,7 +45,7 @@ enum PointColour : uint8_t { kPointSeries = 0, kPointBelow = 1, kPointAbove = 2,
 Rgb PointColourRgb(uint8_t code);
 
 struct ReportRow {
-    double minute;        // RecordMinute: the reading's time cut to its minute
+    double minute;        // the reading's time cut to its minute
     double humidity;      // humidity value in the display mode (carried forward when invalid)
     int16_t temperature;  // temperature in hundredths (carried forward when invalid)
     uint8_t flags;        // RowFlag bits
@@ -92,13 +93,13 @@ public:
     QString cellText(qsizetype row, int column) const;
 
     // Header texts of the table for a display mode (column 2 follows the mode).
-    static QString headerText(int column, int displayMode);
+    static QString headerText(int column, DisplayMode displayMode);
 
     // The data rows; grid row r (r >= 1) is rows()[r - 1]. Empty for the "no data" table.
     const std::vector<ReportRow>& rows() const { return rows_; }
     bool isNoData() const { return noData_; }
 
-    int displayMode() const { return displayMode_; }
+    DisplayMode displayMode() const { return displayMode_; }
     const Thresholds& thresholds() const { return thresholds_; }
     const ReportStatistics& statistics() const { return statistics_; }
     // The statistics' texts: minimum and maximum of the humidity column, of the temperature.
@@ -125,7 +126,7 @@ private:
 
     std::vector<ReportRow> rows_;
     bool noData_ = true;
-    int displayMode_ = kRelativeHumidity;
+    DisplayMode displayMode_ = DisplayMode::RelativeHumidity;
     Thresholds thresholds_;
     ReportStatistics statistics_;
     QString title_;

@@ -1,6 +1,6 @@
 #include "report/utc_offset.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDateTime>
 
@@ -31,13 +31,29 @@ std::optional<qint64> WallClockMsOfDayCount(double t)
 
 WallClockOffsets WallClockZone::offsetsAt(qint64 wallMs)
 {
+    // Offsets lie within ±14 h: 26 hours before a day and 27 after it are surely before and
+    // after any change that touches it. Clocks change at most twice a year, so the two agree
+    // on every day but those near a change, and the whole day has that offset.
+    const qint64 day = floorDiv(wallMs, 24 * kMsPerHour);
+    if (day != lastDay_) {
+        auto found = days_.find(day);
+        if (found == days_.end()) {
+            const qint64 start = day * 24 * kMsPerHour;
+            const int before = offsetAtMoment(start - 26 * kMsPerHour);
+            const int after = offsetAtMoment(start + (24 + 27) * kMsPerHour);
+            found = days_.emplace(day, before == after ? before : kChanging).first;
+        }
+        lastDay_ = day;
+        lastDayOffset_ = found->second;
+    }
+    if (lastDayOffset_ != kChanging)
+        return {lastDayOffset_, lastDayOffset_, false, false};
+
     const qint64 hour = floorDiv(wallMs, kMsPerHour);
     if (hour != lastHour_) {
         auto found = hours_.find(hour);
         if (found == hours_.end()) {
-        // Offsets lie within ±14 h: a day and more either side of the hour is surely before and
-        // after any change that touches it. Clocks change at most twice a year, so the two
-        // agree everywhere but in the hours near a change.
+        // The same rule for the hours of a day near a change.
             const qint64 start = hour * kMsPerHour;
             found = hours_.emplace(hour, Hour{offsetAtMoment(start - 26 * kMsPerHour), offsetAtMoment(start + 27 * kMsPerHour)})
                         .first;

@@ -3,7 +3,7 @@
 // either offset; where they go forward, the skipped hour's stamps belong to no moment.
 #pragma once
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QtGlobal>
 
@@ -20,8 +20,8 @@ struct WallClockOffsets {
 };
 
 // The offsets of a wall-clock time given in milliseconds since 1970-01-01 00:00 counted on the
-// wall clock, asked of the local time zone (TZ) once per hour of wall time, except in hours
-// near a change of the clocks.
+// wall clock, asked of the local time zone (TZ) twice per day of wall time (the zone is read
+// from the system on each asking), and per hour only on the days near a change of the clocks.
 class WallClockZone {
 public:
     WallClockOffsets offsetsAt(qint64 wallMs);
@@ -31,6 +31,11 @@ private:
         int before;
         int after;
     };
+    // Per day: its one offset, or kChanging when the clocks change near it.
+    static constexpr int kChanging = std::numeric_limits<int>::min();
+    std::unordered_map<qint64, int> days_;
+    qint64 lastDay_ = std::numeric_limits<qint64>::min();
+    int lastDayOffset_ = kChanging;
     std::unordered_map<qint64, Hour> hours_;
     qint64 lastHour_ = std::numeric_limits<qint64>::min();
     Hour last_{0, 0};

@@ -1,6 +1,6 @@
 #include "views/axis_ticks.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDate>
 

@@ -2,6 +2,8 @@
 // value axis leaves empty the labels outside the range its quantity can take.
 #pragma once
 
+#include "platform/display_mode.h"
+
 #include <QString>
 
 // Which of the two charts of the graph page a value axis belongs to.
@@ -11,14 +13,14 @@ enum class GraphChart { Humidity, Temperature };
 // (positions counted from 1; a shorter text gives what it has).
 QString TimeAxisLabel(const QString& formatted);
 
-// The allowed label range of a value axis: humidity -60..60 in dew-point mode (1), else
+// The allowed label range of a value axis: humidity -60..60 in dew-point mode, else
 // 0..100; temperature -40..50.
 struct LabelRange {
     double lower;
     double upper;
 };
-LabelRange ValueAxisLabelRange(GraphChart chart, int displayMode);
+LabelRange ValueAxisLabelRange(GraphChart chart, DisplayMode displayMode);
 
 // The label as drawn: unchanged when its number (decimal comma) lies within the range, the
 // bounds included; empty otherwise.
-QString ValueAxisLabel(GraphChart chart, int displayMode, const QString& text);
+QString ValueAxisLabel(GraphChart chart, DisplayMode displayMode, const QString& text);

@@ -1,6 +1,6 @@
 #include "views/climate_analysis_text.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 #include "views/csv_export.h"
 

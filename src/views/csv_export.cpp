@@ -1,7 +1,7 @@
 #include "views/csv_export.h"
 
 #include "logging/report_file_error.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/utc_offset.h"
 #include "report/humidity.h"
 #include "views/export_file.h"
@@ -155,7 +155,7 @@ void writeCsv(const ReportState& state, Put&& put)
     piece += kCsvHeader;
     const std::optional<double> start = TryTruncToMinute(state.IntervalStart);
     const std::optional<double> end = TryTruncToMinute(state.IntervalEnd);
-    const qsizetype count = start && end ? std::min(state.ReportCount, state.ReportData.size()) : 0;
+    const qsizetype count = start && end ? state.ReportData.size() : 0;
     RecordOffsets offsets;  // fed every record in order, inside the interval or not
     DayText dateOf;
     HumidityMemo dewPoints(DewPoint);
@@ -200,7 +200,7 @@ void writeCsv(const ReportState& state, Put&& put)
 QByteArray ReportCsv(const ReportState& state)
 {
     QByteArray out;
-    out.reserve(std::min(state.ReportCount, state.ReportData.size()) * 80 + 128);  // a row is 60 to 80 bytes
+    out.reserve(state.ReportData.size() * 80 + 128);  // a row is 60 to 80 bytes
     writeCsv(state, [&out](const QByteArray& piece) { out += piece; });
     return out;
 }

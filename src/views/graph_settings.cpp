@@ -35,7 +35,7 @@ double Pad(double minimum, double maximum)
 
 }  // namespace
 
-AxisRangeChoice HumidityAxisRange(int mode, double seriesMin, double seriesMax, int displayMode,
+AxisRangeChoice HumidityAxisRange(int mode, double seriesMin, double seriesMax, DisplayMode displayMode,
                                   const QString& manualMin, const QString& manualMax)
 {
     AxisRangeChoice c;
@@ -44,15 +44,15 @@ AxisRangeChoice HumidityAxisRange(int mode, double seriesMin, double seriesMax, 
     switch (mode) {
     case kAxisAutomatic: {
         const double pad = Pad(seriesMin, seriesMax);
-        c.minimum = (seriesMin - pad >= 0 || displayMode == 1) ? seriesMin - pad : 0.0;
+        c.minimum = (seriesMin - pad >= 0 || displayMode == DisplayMode::DewPoint) ? seriesMin - pad : 0.0;
         c.maximum = seriesMax + pad > 100 ? 100.0 : seriesMax + pad;
         break;
     }
     case kAxisFullRange:
-        if (displayMode == 0 || displayMode == 2) {
+        if (displayMode == DisplayMode::RelativeHumidity || displayMode == DisplayMode::AbsoluteHumidity) {
             c.minimum = 0.0;
             c.maximum = 100.0;
-        } else if (displayMode == 1) {
+        } else if (displayMode == DisplayMode::DewPoint) {
             c.minimum = -60.0;
             c.maximum = 60.0;
         }

@@ -3,6 +3,8 @@
 // display mode and the manual limit fields.
 #pragma once
 
+#include "platform/display_mode.h"
+
 #include <QString>
 
 #include <optional>
@@ -49,7 +51,7 @@ double ManualAxisLimit(const QString& maskText);
 // Humidity axis. seriesMin/seriesMax: the extremes of the humidity series (0 and 0 without points).
 // Automatic: the data range widened by a tenth of its width on each side; the minimum stays at 0
 // or above except in dew-point mode, the maximum at 100 or below in every mode.
-AxisRangeChoice HumidityAxisRange(int mode, double seriesMin, double seriesMax, int displayMode,
+AxisRangeChoice HumidityAxisRange(int mode, double seriesMin, double seriesMax, DisplayMode displayMode,
                                   const QString& manualMin, const QString& manualMax);
 
 // Temperature axis: automatic widens by a tenth without clamps; full range is 0 to 50.

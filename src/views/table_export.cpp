@@ -4,7 +4,7 @@
 #include "views/cell_colors.h"
 #include "views/export_file.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_row_texts.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // split into sheets above the footer zone, and the title and footer places and texts.
 #pragma once
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDateTime>
 #include <QRect>

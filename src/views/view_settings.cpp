@@ -2,19 +2,30 @@
 
 #include "report/number_format.h"
 
-#include <algorithm>
+
+ReportSettings MakeReportSettings(DisplayMode mode, const ThresholdTexts& thresholds, bool colorChart)
+{
+    ReportSettings settings;
+    settings.displayMode = mode;
+    settings.minHumidityText = thresholds.minHumidity;
+    settings.maxHumidityText = thresholds.maxHumidity;
+    settings.minTemperatureText = thresholds.minTemperature;
+    settings.maxTemperatureText = thresholds.maxTemperature;
+    settings.colorChart = colorChart;
+    return settings;
+}
+
+ThresholdTexts ThresholdTextsFromStored(const KelSettings& stored)
+{
+    return {MaskedFieldText(stored.minHumidity), MaskedFieldText(stored.maxHumidity),
+            MaskedFieldText(stored.minTemperature), MaskedFieldText(stored.maxTemperature)};
+}
 
 ReportSettings ReportSettingsFromStored(const KelSettings& stored)
 {
-    ReportSettings settings;
     // The selector has three entries; a stored mode beyond them selects the last.
-    settings.displayMode = std::clamp(int(stored.displayMode), 0, 2);
-    settings.minHumidityText = MaskedFieldText(stored.minHumidity);
-    settings.maxHumidityText = MaskedFieldText(stored.maxHumidity);
-    settings.minTemperatureText = MaskedFieldText(stored.minTemperature);
-    settings.maxTemperatureText = MaskedFieldText(stored.maxTemperature);
-    settings.colorChart = stored.colorChart;
-    return settings;
+    return MakeReportSettings(DisplayMode(DisplayModeEntry(stored.displayMode)), ThresholdTextsFromStored(stored),
+                              stored.colorChart);
 }
 
 GraphAxisSettings AxisSettingsFromStored(const KelSettings& stored)

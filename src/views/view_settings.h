@@ -8,5 +8,19 @@
 #include "report/report_builder.h"
 #include "views/graph_settings.h"
 
+// The four threshold texts of the text report page's masked fields.
+struct ThresholdTexts {
+    QString minHumidity;
+    QString maxHumidity;
+    QString minTemperature;
+    QString maxTemperature;
+};
+
+// A report's settings from what the window holds (and the settings file stands for): the
+// display mode, the four threshold texts and whether the chart points take colours.
+ReportSettings MakeReportSettings(DisplayMode mode, const ThresholdTexts& thresholds, bool colorChart);
+
+// The threshold texts of the settings file as the masked fields keep them.
+ThresholdTexts ThresholdTextsFromStored(const KelSettings& stored);
 ReportSettings ReportSettingsFromStored(const KelSettings& stored);
 GraphAxisSettings AxisSettingsFromStored(const KelSettings& stored);

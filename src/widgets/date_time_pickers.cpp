@@ -1,6 +1,6 @@
 #include "widgets/date_time_pickers.h"
 
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QDateEdit>
 #include <QLocale>

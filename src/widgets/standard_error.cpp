@@ -3,6 +3,9 @@
 #include "platform/error_text.h"
 #include "widgets/dialogs.h"
 
+#include <QEvent>
+#include <QtGlobal>
+
 #include <exception>
 
 void ShowStandardError(Dialogs& dialogs, const QString& message)
@@ -10,23 +13,18 @@ void ShowStandardError(Dialogs& dialogs, const QString& message)
     dialogs.standardError(StandardErrorText(message));
 }
 
-bool DeliverGuarded(QApplication& app, QObject* receiver, QEvent* event, Dialogs& dialogs)
-{
-    try {
-        return app.QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        ShowStandardError(dialogs, QString::fromUtf8(e.what()));
-    } catch (...) {
-        ShowStandardError(dialogs, QStringLiteral("Unknown error"));
-    }
-    return false;
-}
-
 KelmoraApplication::KelmoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool KelmoraApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (!dialogs_)
+    try {
         return QApplication::notify(receiver, event);
-    return DeliverGuarded(*this, receiver, event, *dialogs_);
+    } catch (const std::exception& e) {
+        qCritical("Kelmora: an error escaped its handler (event %d to %s): %s", int(event->type()),
+                  receiver ? receiver->metaObject()->className() : "nothing", e.what());
+    } catch (...) {
+        qCritical("Kelmora: an unknown error escaped its handler (event %d to %s)", int(event->type()),
+                  receiver ? receiver->metaObject()->className() : "nothing");
+    }
+    return false;
 }

@@ -113,8 +113,8 @@ TEST_F(ModalDialogOwners, TheReportSelectionDialogOwnsItsDeleteQuestions)
 
     ReportSelectionDialog& repsel = windows->reportSelectionDialog();
     dialogs.warningAnswers = {Dialogs::Answer::Yes, Dialogs::Answer::No};
-    gui::whileModal(repsel, [&] { gui::named<QPushButton>(repsel, "BitBtn2")->click(); });
-    gui::named<QAction>(form(), "AcLoadReport")->trigger();
+    gui::whileModal(repsel, [&] { ReportSelectionControls(repsel).deleteButton()->click(); });
+    mainControls().loadReportAction()->trigger();
     const QStringList asked = dialogs.texts(FakeDialogs::Kind::Warning);
     ASSERT_EQ(asked.size(), 2);
     ASSERT_FALSE(dialogs.shown.empty());
@@ -132,19 +132,20 @@ TEST_F(ModalDialogOwners, TheGraphSetupDialogOwnsItsSaveDialogAndErrorBoxes)
     startAndShow();
     form().setReportActionsEnabled(true);
     GraphSetupDialog& setup = windows->graphSetupDialog();
+    const GraphSetupControls controls(setup);
     gui::whileModal(setup, [&] {
-        gui::named<QPushButton>(setup, "Button2")->click();  // the picture export's save dialog, cancelled
+        controls.savePicturesButton()->click();  // the picture export's save dialog, cancelled
         // A mode picked with limits the axis refuses: the error reaches the standard error box.
-        gui::named<MaskEdit>(setup, "MaskEdit1")->setText(QStringLiteral("+80,0"));
-        gui::named<MaskEdit>(setup, "MaskEdit2")->setText(QStringLiteral("+20,0"));
-        gui::named<QComboBox>(setup, "ComboBox1")->setCurrentIndex(kAxisManual);
+        controls.humidityMinimum()->setText(QStringLiteral("+80,0"));
+        controls.humidityMaximum()->setText(QStringLiteral("+20,0"));
+        controls.humidityMode()->setCurrentIndex(kAxisManual);
         try {
-            emit gui::named<QComboBox>(setup, "ComboBox1")->activated(kAxisManual);
+            emit controls.humidityMode()->activated(kAxisManual);
         } catch (const std::exception& e) {
             ShowStandardError(dialogs, QString::fromUtf8(e.what()));
         }
     });
-    gui::named<QAction>(form(), "AcSetupGraph")->trigger();
+    mainControls().graphSetupAction()->trigger();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::SaveFile), QStringList{QStringLiteral("Экспорт графика")});
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError).size(), 1);
     for (const FakeDialogs::Shown& s : dialogs.shown)

@@ -47,23 +47,23 @@ TEST_F(MainWindowTest, StartsWithOnlyTheFiveActionsAndNoReportPages)
     EXPECT_EQ(f.windowTitle(), "Kelmora v1.20   -   НПК \"Ortanel\"");
     EXPECT_EQ(enabledActions(f),
               (QStringList{"AcAbout", "AcConnect", "AcLoadReport", "AcOperations", "ActExit"}));
-    EXPECT_TRUE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(0));
-    EXPECT_FALSE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(1));
-    EXPECT_FALSE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(2));
-    EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), gui::named<QWidget>(f, "TabSheet1"));
+    EXPECT_TRUE(mainControls().pages()->isTabVisible(0));
+    EXPECT_FALSE(mainControls().pages()->isTabVisible(1));
+    EXPECT_FALSE(mainControls().pages()->isTabVisible(2));
+    EXPECT_EQ(mainControls().pages()->currentWidget(), mainControls().operationsTab());
     EXPECT_TRUE(f.readingPanel().isHidden());
     EXPECT_EQ(f.readingPanel().title(), " Отчет ");
-    EXPECT_FALSE(gui::named<QComboBox>(f.connectionPanel(), "ComboBoxDeviceName")->isEnabled());
-    EXPECT_EQ(gui::named<QComboBox>(f.connectionPanel(), "ComboBoxDeviceName")->currentText(), "COM1");
-    EXPECT_EQ(gui::named<QLabel>(f.readingPanel(), "Label8")->text(), "-----");
-    EXPECT_EQ(gui::named<QLabel>(f.readingPanel(), "Label1")->text(), "--.-");
+    EXPECT_FALSE(connectionControls().portBox()->isEnabled());
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "COM1");
+    EXPECT_EQ(readingControls().meterNumber()->text(), "-----");
+    EXPECT_EQ(readingControls().humidityValue()->text(), "--.-");
     EXPECT_EQ(f.workingReport().name(), "temp");
     EXPECT_EQ(f.workingReport().meter(), 0);
     EXPECT_FALSE(f.graphPage().partDividersEnabled());
     EXPECT_EQ(f.graphPage().partCount(), 7);
-    EXPECT_FALSE(gui::named<QTimer>(f.readingPanel(), "Timer1")->isActive());
-    EXPECT_EQ(gui::named<QPushButton>(*gui::named<QWidget>(f, "TabSheet1"), "Button1")->text(), "&Установить связь");
-    EXPECT_EQ(gui::named<QPushButton>(*gui::named<QWidget>(f, "TabSheet1"), "Button2")->text(), "&Загрузить отчет");
+    EXPECT_FALSE(readingControls().automaticTimer()->isActive());
+    EXPECT_EQ(mainControls().connectButton()->text(), "&Установить связь");
+    EXPECT_EQ(mainControls().loadReportButton()->text(), "&Загрузить отчет");
     EXPECT_FALSE(f.reportOutput().logo().isNull());
     EXPECT_EQ(f.reportOutput().logo().size(), QSize(76, 37));
     EXPECT_TRUE(dialogs.shown.empty());
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, LogoReadsKTideOnTheFifteenthOfJuneOnly)
                  {QDate(2026, 7, 15), "Ortanel"}};
     for (const auto& c : cases) {
         start(QDateTime(c.date, QTime(23, 59)));
-        EXPECT_EQ(gui::named<BevelPanel>(*gui::named<QWidget>(form(), "TabSheet1"), "Panel1")->caption(), c.caption) << c.date.toString().toStdString();
+        EXPECT_EQ(mainControls().logoPanel()->caption(), c.caption) << c.date.toString().toStdString();
         windows.reset();
     }
 }
@@ -115,19 +115,19 @@ TEST_F(MainWindowTest, ActionListAsDesigned)
         QKeySequence shortcut;
         int picture;
     } table[] = {
-        {gui::named<QAction>(f, "ActExit"), "&Выход", "Выход", QKeySequence(Qt::Key_F10), 2},
-        {gui::named<QAction>(f, "AcAbout"), "&О фирме", "О фирме", {}, 3},
-        {gui::named<QAction>(f, "AcConnect"), "&Установить связь", "Установить связь с прибором", QKeySequence(Qt::Key_F5), 8},
-        {gui::named<QAction>(f, "AcSave"), "&Сохранить отчёт", "Сохранить отчёт", {}, 1},
-        {gui::named<QAction>(f, "AcOperations"), "&Операции", "Операции", {}, 5},
-        {gui::named<QAction>(f, "AcTextReport"), "&Текстовый отчёт", "Текстовый отчёт", {}, 6},
-        {gui::named<QAction>(f, "AcGraphReport"), "&Графический отчёт", "Графический отчёт", {}, 7},
-        {gui::named<QAction>(f, "AcPrintGraph"), "Распечатать график", "Распечатать график", {}, 15},
-        {gui::named<QAction>(f, "AcPrintReport"), "Распечатать таблицу", "Распечатать таблицу", {}, 15},
-        {gui::named<QAction>(f, "AcSetupGraph"), "Настройка графика", "Настройка графика", {}, 7},
-        {gui::named<QAction>(f, "AcLoadReport"), "&Загрузить отчет", "Загрузить отчет", {}, 14},
+        {mainControls().exitAction(), "&Выход", "Выход", QKeySequence(Qt::Key_F10), 2},
+        {mainControls().aboutAction(), "&О фирме", "О фирме", {}, 3},
+        {mainControls().connectAction(), "&Установить связь", "Установить связь с прибором", QKeySequence(Qt::Key_F5), 8},
+        {mainControls().saveAction(), "&Сохранить отчёт", "Сохранить отчёт", {}, 1},
+        {mainControls().operationsAction(), "&Операции", "Операции", {}, 5},
+        {mainControls().textReportAction(), "&Текстовый отчёт", "Текстовый отчёт", {}, 6},
+        {mainControls().graphReportAction(), "&Графический отчёт", "Графический отчёт", {}, 7},
+        {mainControls().printGraphAction(), "Распечатать график", "Распечатать график", {}, 15},
+        {mainControls().printTableAction(), "Распечатать таблицу", "Распечатать таблицу", {}, 15},
+        {mainControls().graphSetupAction(), "Настройка графика", "Настройка графика", {}, 7},
+        {mainControls().loadReportAction(), "&Загрузить отчет", "Загрузить отчет", {}, 14},
         // Added after the designed ones: the climate analysis, with a picture of its own.
-        {gui::named<QAction>(f, "AcClimateAnalysis"), "&Анализ климата…", "Анализ климата", {}, 16},
+        {mainControls().climateAnalysisAction(), "&Анализ климата…", "Анализ климата", {}, 16},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.action->objectName().toStdString());
@@ -161,33 +161,33 @@ TEST_F(MainWindowTest, MenuBarAndToolBarInTheirOrder)
     for (QAction* a : f.menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&Файл", "&Операции", "&Помощь"}));
-    EXPECT_EQ(layout(gui::named<QMenu>(f, "FileMenu")->actions()), (QStringList{"AcSave", "|", "ActExit"}));
-    EXPECT_EQ(layout(gui::named<QMenu>(f, "OperationsMenu")->actions()),
+    EXPECT_EQ(layout(mainControls().fileMenu()->actions()), (QStringList{"AcSave", "|", "ActExit"}));
+    EXPECT_EQ(layout(mainControls().operationsMenu()->actions()),
               (QStringList{"AcConnect", "AcLoadReport", "|", "AcTextReport", "AcPrintReport", "|",
                            "AcGraphReport", "AcPrintGraph", "AcSetupGraph", "|", "AcClimateAnalysis"}));
-    EXPECT_EQ(layout(gui::named<QMenu>(f, "HelpMenu")->actions()), QStringList{"AcAbout"});
-    EXPECT_EQ(layout(gui::named<QToolBar>(f, "ToolBar1")->actions()),
+    EXPECT_EQ(layout(mainControls().helpMenu()->actions()), QStringList{"AcAbout"});
+    EXPECT_EQ(layout(mainControls().toolBar()->actions()),
               (QStringList{"AcSave", "ActExit", "|", "AcConnect", "AcLoadReport", "|", "AcOperations",
                            "AcTextReport", "AcPrintReport", "AcGraphReport", "AcPrintGraph", "AcSetupGraph",
                            "|", "AcAbout", "|", "AcClimateAnalysis"}));
-    EXPECT_EQ(gui::named<QToolBar>(f, "ToolBar1")->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(gui::named<QToolBar>(f, "ToolBar1")->height(), 27);
+    EXPECT_EQ(mainControls().toolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(mainControls().toolBar()->height(), 27);
 }
 
 TEST_F(MainWindowTest, OpeningTheFileMenuRunsNoAction)
 {
     startAndShow();
     MainWindow& f = form();
-    gui::SignalCount saved(gui::named<QAction>(f, "AcSave"), &QAction::triggered);
-    gui::SignalCount exited(gui::named<QAction>(f, "ActExit"), &QAction::triggered);
-    gui::named<QMenu>(f, "FileMenu")->popup(f.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(gui::waitExposed(gui::named<QMenu>(f, "FileMenu")));
-    gui::named<QMenu>(f, "FileMenu")->hide();
+    gui::SignalCount saved(mainControls().saveAction(), &QAction::triggered);
+    gui::SignalCount exited(mainControls().exitAction(), &QAction::triggered);
+    mainControls().fileMenu()->popup(f.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(gui::waitExposed(mainControls().fileMenu()));
+    mainControls().fileMenu()->hide();
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(exited.count(), 0);
     EXPECT_TRUE(f.isVisible());
     // Its "&Выход" item closes the window.
-    gui::named<QMenu>(f, "FileMenu")->actions().last()->trigger();
+    mainControls().fileMenu()->actions().last()->trigger();
     EXPECT_FALSE(f.isVisible());
 }
 
@@ -196,19 +196,19 @@ TEST_F(MainWindowTest, F5AndF10ReachTheirActionsFromAnywhereInTheWindow)
     startAndShow();
     MainWindow& f = form();
     ASSERT_TRUE(gui::waitActive(&f));
-    gui::SignalCount connect(gui::named<QAction>(f, "AcConnect"), &QAction::triggered);
+    gui::SignalCount connect(mainControls().connectAction(), &QAction::triggered);
     f.setReportActionsEnabled(true);
-    gui::named<QAction>(f, "AcTextReport")->trigger();
-    QWidget* places[] = {gui::named<QPushButton>(*gui::named<QWidget>(f, "TabSheet1"), "Button2"), gui::named<QCheckBox>(f.connectionPanel(), "usb"), gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7"), gui::named<QTableView>(f.textReportPage(), "Grid1")};
+    mainControls().textReportAction()->trigger();
+    QWidget* places[] = {mainControls().loadReportButton(), connectionControls().usbBox(), textReportControls().humidityLow(), textReportControls().table()};
     int expected = 0;
     for (QWidget* w : places) {
-        gui::named<QTabWidget>(f, "PageControl1")->setCurrentWidget(w->window() == &f && f.textReportPage().isAncestorOf(w) ? &f.textReportPage() : gui::named<QWidget>(f, "TabSheet1"));
+        mainControls().pages()->setCurrentWidget(w->window() == &f && f.textReportPage().isAncestorOf(w) ? &f.textReportPage() : mainControls().operationsTab());
         w->setFocus();
         gui::keyClick(w, Qt::Key_F5);
         EXPECT_EQ(connect.count(), ++expected) << w->objectName().toStdString();
     }
-    gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7")->setFocus();
-    gui::keyClick(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7"), Qt::Key_F10);
+    textReportControls().humidityLow()->setFocus();
+    gui::keyClick(textReportControls().humidityLow(), Qt::Key_F10);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(ini().isEmpty());  // closing wrote the settings
 }
@@ -220,24 +220,24 @@ TEST_F(MainWindowTest, ReportActionsSwitchTogetherAndSwitchingOffBringsPageOneFo
     f.setReportActionsEnabled(true);
     for (QAction* a : f.reportActions())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(1));
-    EXPECT_TRUE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(2));
-    EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), gui::named<QWidget>(f, "TabSheet1"));  // switching on keeps the page
-    EXPECT_TRUE(gui::named<QPushButton>(f.textReportPage(), "Button10")->isEnabled());                     // buttons follow their actions
-    EXPECT_EQ(gui::named<QPushButton>(f.textReportPage(), "Button10")->text(), "Распечатать таблицу");
+    EXPECT_TRUE(mainControls().pages()->isTabVisible(1));
+    EXPECT_TRUE(mainControls().pages()->isTabVisible(2));
+    EXPECT_EQ(mainControls().pages()->currentWidget(), mainControls().operationsTab());  // switching on keeps the page
+    EXPECT_TRUE(textReportControls().printTableButton()->isEnabled());  // buttons follow their actions
+    EXPECT_EQ(textReportControls().printTableButton()->text(), "Распечатать таблицу");
 
-    for (QWidget* page : {static_cast<QWidget*>(&f.textReportPage()), gui::named<QWidget>(f, "TabSheet3")}) {
+    for (QWidget* page : {static_cast<QWidget*>(&f.textReportPage()), mainControls().graphTab()}) {
         f.setReportActionsEnabled(true);
-        gui::named<QTabWidget>(f, "PageControl1")->setCurrentWidget(page);
+        mainControls().pages()->setCurrentWidget(page);
         f.setReportActionsEnabled(false);
-        EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), gui::named<QWidget>(f, "TabSheet1"));
+        EXPECT_EQ(mainControls().pages()->currentWidget(), mainControls().operationsTab());
     }
     for (QAction* a : f.reportActions())
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(1));
-    EXPECT_FALSE(gui::named<QTabWidget>(f, "PageControl1")->isTabVisible(2));
-    EXPECT_FALSE(gui::named<QPushButton>(f.textReportPage(), "Button10")->isEnabled());
-    EXPECT_TRUE(gui::named<QAction>(f, "AcConnect")->isEnabled());
+    EXPECT_FALSE(mainControls().pages()->isTabVisible(1));
+    EXPECT_FALSE(mainControls().pages()->isTabVisible(2));
+    EXPECT_FALSE(textReportControls().printTableButton()->isEnabled());
+    EXPECT_TRUE(mainControls().connectAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, PageActionsBringTheirPagesForward)
@@ -245,12 +245,12 @@ TEST_F(MainWindowTest, PageActionsBringTheirPagesForward)
     startAndShow();
     MainWindow& f = form();
     f.setReportActionsEnabled(true);
-    gui::named<QAction>(f, "AcGraphReport")->trigger();
-    EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), gui::named<QWidget>(f, "TabSheet3"));
-    gui::named<QAction>(f, "AcTextReport")->trigger();
-    EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), &f.textReportPage());
-    gui::named<QAction>(f, "AcOperations")->trigger();
-    EXPECT_EQ(gui::named<QTabWidget>(f, "PageControl1")->currentWidget(), gui::named<QWidget>(f, "TabSheet1"));
+    mainControls().graphReportAction()->trigger();
+    EXPECT_EQ(mainControls().pages()->currentWidget(), mainControls().graphTab());
+    mainControls().textReportAction()->trigger();
+    EXPECT_EQ(mainControls().pages()->currentWidget(), &f.textReportPage());
+    mainControls().operationsAction()->trigger();
+    EXPECT_EQ(mainControls().pages()->currentWidget(), mainControls().operationsTab());
 }
 
 TEST_F(MainWindowTest, StatusBarShowsTheHintUnderThePointer)
@@ -261,11 +261,11 @@ TEST_F(MainWindowTest, StatusBarShowsTheHintUnderThePointer)
         QWidget* widget;
         const char* hint;
     } places[] = {
-        {gui::named<QToolBar>(f, "ToolBar1")->widgetForAction(gui::named<QAction>(f, "AcConnect")), "Установить связь с прибором"},
-        {gui::named<QToolBar>(f, "ToolBar1")->widgetForAction(gui::named<QAction>(f, "AcAbout")), "О фирме"},
-        {gui::named<QPushButton>(*gui::named<QWidget>(f, "TabSheet1"), "Button2"), "Загрузить отчет"},
-        {gui::named<QToolButton>(f.readingPanel(), "SpeedButton1"), "Сохранить"},
-        {gui::named<OnOffSwitch>(f.readingPanel(), "Switch1"), "Вкл./Выкл. автоматическое считывание данных"},
+        {mainControls().toolBar()->widgetForAction(mainControls().connectAction()), "Установить связь с прибором"},
+        {mainControls().toolBar()->widgetForAction(mainControls().aboutAction()), "О фирме"},
+        {mainControls().loadReportButton(), "Загрузить отчет"},
+        {readingControls().saveButton(), "Сохранить"},
+        {readingControls().automaticSwitch(), "Вкл./Выкл. автоматическое считывание данных"},
     };
     for (const auto& p : places) {
         ASSERT_NE(p.widget, nullptr);
@@ -282,13 +282,13 @@ TEST_F(MainWindowTest, LogoPanelAndAboutBoxOpenTheMakersAddresses)
 {
     startAndShow();
     MainWindow& f = form();
-    EXPECT_EQ(gui::named<BevelPanel>(*gui::named<QWidget>(f, "TabSheet1"), "Panel1")->cursor().shape(), Qt::PointingHandCursor);
-    gui::mouseClick(gui::named<BevelPanel>(*gui::named<QWidget>(f, "TabSheet1"), "Panel1"));
-    gui::named<QPushButton>(windows->aboutBox(), "Button1")->click();
-    gui::named<QPushButton>(windows->aboutBox(), "Button2")->click();
+    EXPECT_EQ(mainControls().logoPanel()->cursor().shape(), Qt::PointingHandCursor);
+    gui::mouseClick(mainControls().logoPanel());
+    AboutBoxControls(windows->aboutBox()).writeEMailButton()->click();
+    AboutBoxControls(windows->aboutBox()).visitWebSiteButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::OpenAddress),
               (QStringList{Maker::WebSite, "mailto:" + Maker::EMail, Maker::WebSite}));
-    EXPECT_TRUE(gui::named<QPushButton>(windows->aboutBox(), "Button2")->text().contains(Maker::WebSiteShown));
+    EXPECT_TRUE(AboutBoxControls(windows->aboutBox()).visitWebSiteButton()->text().contains(Maker::WebSiteShown));
 }
 
 TEST_F(MainWindowTest, AboutActionShowsTheAboutBoxModally)
@@ -297,14 +297,14 @@ TEST_F(MainWindowTest, AboutActionShowsTheAboutBoxModally)
     QTimer::singleShot(0, [this] {
         EXPECT_TRUE(windows->aboutBox().isVisible());
         EXPECT_TRUE(windows->aboutBox().isModal());
-        gui::named<QPushButton>(windows->aboutBox(), "OKButton")->click();
+        AboutBoxControls(windows->aboutBox()).okButton()->click();
     });
-    gui::named<QAction>(form(), "AcAbout")->trigger();
+    mainControls().aboutAction()->trigger();
     EXPECT_FALSE(windows->aboutBox().isVisible());
     // The designed box, with one line below it naming the data directory.
     EXPECT_EQ(windows->aboutBox().size(), QSize(289, 449 + 34));
-    EXPECT_EQ(gui::named<QPushButton>(windows->aboutBox(), "OKButton")->geometry(), QRect(206, 388, 75, 53));
-    EXPECT_EQ(gui::named<QLabel>(windows->aboutBox(), "DataDirectoryLabel")->text(), "Отчеты и настройки: " + dir.path());
+    EXPECT_EQ(AboutBoxControls(windows->aboutBox()).okButton()->geometry(), QRect(206, 388, 75, 53));
+    EXPECT_EQ(AboutBoxControls(windows->aboutBox()).dataDirectory()->text(), "Отчеты и настройки: " + dir.path());
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowClosesThePort)
@@ -317,14 +317,7 @@ TEST_F(MainWindowTest, DestroyingTheWindowClosesThePort)
     EXPECT_EQ(*calls, QStringList{"Close"});
 }
 
-class Thrower : public QWidget {
-public:
-    QString message;
-protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error(message.toStdString()); }
-};
-
-TEST_F(MainWindowTest, AnErrorEscapingAHandlerEndsTheEventAndShowsTheStandardErrorBox)
+TEST_F(MainWindowTest, AnErrorEscapingAHandlerEndsItAndShowsTheStandardErrorBox)
 {
     const struct {
         const char* message;
@@ -332,19 +325,30 @@ TEST_F(MainWindowTest, AnErrorEscapingAHandlerEndsTheEventAndShowsTheStandardErr
     } cases[] = {{"Axis Maximum Value must be >= Minimum", "Axis Maximum Value must be >= Minimum."},
                  {"Готово.", "Готово."}, {"blank at the end ", "blank at the end "},
                  {"Невозможно!", "Невозможно!"}};
-    Thrower widget;
-    for (const auto& c : cases) {
-        widget.message = QString::fromUtf8(c.message);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        EXPECT_FALSE(DeliverGuarded(*qApp, &widget, &press, dialogs));
-    }
-    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError),
-              (QStringList{"Axis Maximum Value must be >= Minimum.", "Готово.", "blank at the end ", "Невозможно!"}));
-    // Events without errors pass through untouched.
-    QEvent harmless(QEvent::User);
-    DeliverGuarded(*qApp, &widget, &harmless, dialogs);
+    for (const auto& c : cases)
+        EXPECT_FALSE(RunGuarded(dialogs, [&] { throw std::runtime_error(c.message); }));
+    QStringList shown;
+    for (const auto& c : cases)
+        shown << QString::fromUtf8(c.shown);
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError), shown);
+    // A handler without errors runs to its end and shows nothing.
+    bool ran = false;
+    EXPECT_TRUE(RunGuarded(dialogs, [&] { ran = true; }));
+    EXPECT_TRUE(ran);
     EXPECT_EQ(dialogs.shown.size(), 4u);
+
+    // A guarded slot takes the signal's arguments; what it throws stops at the slot.
+    QPushButton button;
+    button.setCheckable(true);
+    bool checked = false;
+    QObject::connect(&button, &QPushButton::toggled, &button, Guarded(dialogs, [&](bool on) {
+        checked = on;
+        throw std::logic_error("Нет");
+    }));
+    button.click();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError).size(), 5);
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError).last(), QStringLiteral("Нет."));
 }
 
 [[noreturn]] void throwingTerminate(int status)

@@ -22,30 +22,29 @@ protected:
         form().close();
         return ini();
     }
-    GraphSetupDialog& select() const { return windows->graphSetupDialog(); }
 };
 
 TEST_F(SettingsWindowTest, NoFileGivesTheDefaultsAndCloseWritesEveryKeyButOrtanel)
 {
     startAndShow();
     MainWindow& f = form();
-    EXPECT_EQ(gui::named<QComboBox>(f.connectionPanel(), "ComboBoxDeviceName")->currentIndex(), 0);
-    EXPECT_EQ(gui::named<QComboBox>(f.connectionPanel(), "ComboBoxDeviceName")->currentText(), "COM1");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7")->text(), "+00,0");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit8")->text(), "+99,9");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit9")->text(), "-40,0");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit10")->text(), "+60,0");
-    EXPECT_EQ(gui::named<QLineEdit>(f.readingPanel(), "Edit5")->text(), "60");
-    EXPECT_EQ(f.textReportPage().displayMode(), 0);
-    EXPECT_EQ(gui::named<RadioGroup>(f.textReportPage(), "RadioGroup1")->itemIndex(), 0);
-    EXPECT_EQ(gui::named<QComboBox>(select(), "ComboBox1")->currentIndex(), 2);
-    EXPECT_EQ(gui::named<QComboBox>(select(), "ComboBox2")->currentIndex(), 2);
-    EXPECT_EQ(gui::named<MaskEdit>(select(), "MaskEdit1")->text(), "+00,0");
-    EXPECT_EQ(gui::named<MaskEdit>(select(), "MaskEdit2")->text(), "100,0");
-    EXPECT_EQ(gui::named<MaskEdit>(select(), "MaskEdit3")->text(), "-50,0");
-    EXPECT_EQ(gui::named<MaskEdit>(select(), "MaskEdit4")->text(), "100,0");
+    EXPECT_EQ(connectionControls().portBox()->currentIndex(), 0);
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "COM1");
+    EXPECT_EQ(textReportControls().humidityLow()->text(), "+00,0");
+    EXPECT_EQ(textReportControls().humidityHigh()->text(), "+99,9");
+    EXPECT_EQ(textReportControls().temperatureLow()->text(), "-40,0");
+    EXPECT_EQ(textReportControls().temperatureHigh()->text(), "+60,0");
+    EXPECT_EQ(readingControls().intervalEdit()->text(), "60");
+    EXPECT_EQ(int(f.textReportPage().displayMode()), 0);
+    EXPECT_EQ(textReportControls().modeSelector()->itemIndex(), 0);
+    EXPECT_EQ(graphSetupControls().humidityMode()->currentIndex(), 2);
+    EXPECT_EQ(graphSetupControls().temperatureMode()->currentIndex(), 2);
+    EXPECT_EQ(graphSetupControls().humidityMinimum()->text(), "+00,0");
+    EXPECT_EQ(graphSetupControls().humidityMaximum()->text(), "100,0");
+    EXPECT_EQ(graphSetupControls().temperatureMinimum()->text(), "-50,0");
+    EXPECT_EQ(graphSetupControls().temperatureMaximum()->text(), "100,0");
     EXPECT_TRUE(f.colorChart());
-    EXPECT_FALSE(gui::named<QCheckBox>(f.connectionPanel(), "usb")->isChecked());
+    EXPECT_FALSE(connectionControls().usbBox()->isChecked());
 
     f.close();
     EXPECT_EQ(ini(), "[Kel]\nPort=0\nminh=+00,0\nmaxh=+99,9\nmint=-40,0\nmaxt=+60,0\ninterval=60\nIndic=0\n"
@@ -61,17 +60,17 @@ TEST_F(SettingsWindowTest, StoredValuesReachTheirControlsAndComeBackUnchanged)
     writeIni(file);
     startAndShow();
     MainWindow& f = form();
-    EXPECT_EQ(gui::named<QComboBox>(f.connectionPanel(), "ComboBoxDeviceName")->currentText(), "\\\\.\\COM13");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7")->text(), "+12,5");
-    EXPECT_EQ(gui::named<QLineEdit>(f.readingPanel(), "Edit5")->text(), "abc");
-    EXPECT_EQ(f.textReportPage().displayMode(), 1);
-    EXPECT_EQ(gui::named<RadioGroup>(f.textReportPage(), "RadioGroup1")->itemIndex(), 1);
-    EXPECT_EQ(gui::named<QLabel>(f.textReportPage(), "Label9")->text(), "точки росы - T, °C:");
-    EXPECT_EQ(gui::named<QComboBox>(select(), "ComboBox1")->currentText(), "Ручной ввод");
-    EXPECT_EQ(gui::named<QComboBox>(select(), "ComboBox2")->currentText(), "Выключена");
-    EXPECT_EQ(gui::named<MaskEdit>(select(), "MaskEdit4")->text(), "+40,0");
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "\\\\.\\COM13");
+    EXPECT_EQ(textReportControls().humidityLow()->text(), "+12,5");
+    EXPECT_EQ(readingControls().intervalEdit()->text(), "abc");
+    EXPECT_EQ(int(f.textReportPage().displayMode()), 1);
+    EXPECT_EQ(textReportControls().modeSelector()->itemIndex(), 1);
+    EXPECT_EQ(textReportControls().humidityUnit()->text(), "точки росы - T, °C:");
+    EXPECT_EQ(graphSetupControls().humidityMode()->currentText(), "Ручной ввод");
+    EXPECT_EQ(graphSetupControls().temperatureMode()->currentText(), "Выключена");
+    EXPECT_EQ(graphSetupControls().temperatureMaximum()->text(), "+40,0");
     EXPECT_FALSE(f.colorChart());
-    EXPECT_TRUE(gui::named<QCheckBox>(f.connectionPanel(), "usb")->isChecked());
+    EXPECT_TRUE(connectionControls().usbBox()->isChecked());
     f.close();
     EXPECT_EQ(ini(), file);
 }
@@ -90,9 +89,9 @@ TEST_F(SettingsWindowTest, ValueRulesOfTheFile)
     // Indic 258 is display mode 2.
     writeIni("[Kel]\nIndic=258\n");
     startAndShow();
-    EXPECT_EQ(form().textReportPage().displayMode(), 2);
-    EXPECT_EQ(gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->itemIndex(), 2);
-    EXPECT_EQ(gui::named<QLabel>(form().textReportPage(), "Label9")->text(), "влажность - A, г/куб.м");
+    EXPECT_EQ(int(form().textReportPage().displayMode()), 2);
+    EXPECT_EQ(textReportControls().modeSelector()->itemIndex(), 2);
+    EXPECT_EQ(textReportControls().humidityUnit()->text(), "влажность - A, г/куб.м");
     form().close();
     EXPECT_TRUE(ini().contains("\nIndic=2\n"));
     windows.reset();
@@ -112,12 +111,12 @@ TEST_F(SettingsWindowTest, IndicFiveIsClampedByTheSelectorAndSavedAsTwo)
     writeIni("[Kel]\nIndic=5\n");
     start();
     form().LoadSettings();
-    EXPECT_EQ(form().textReportPage().displayMode(), 5);  // held as read until the show handler
+    EXPECT_EQ(int(form().textReportPage().displayMode()), 5);  // held as read until the show handler
     windows.reset();
 
     startAndShow();
-    EXPECT_EQ(gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->itemIndex(), 2);
-    EXPECT_EQ(form().textReportPage().displayMode(), 2);
+    EXPECT_EQ(textReportControls().modeSelector()->itemIndex(), 2);
+    EXPECT_EQ(int(form().textReportPage().displayMode()), 2);
     form().close();
     EXPECT_TRUE(ini().contains("\nIndic=2\n"));
 }
@@ -127,7 +126,7 @@ TEST_F(SettingsWindowTest, PortOutsideTheListSelectsNothingAndIsWrittenAsMinusOn
     for (const QByteArray value : {"20", "-1", "-7", "0x100"}) {
         writeIni("[Kel]\nPort=" + value + "\n");
         startAndShow();
-        EXPECT_EQ(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->currentIndex(), -1) << value.constData();
+        EXPECT_EQ(connectionControls().portBox()->currentIndex(), -1) << value.constData();
         form().close();
         EXPECT_TRUE(ini().contains("\nPort=-1\n")) << value.constData();
         windows.reset();
@@ -135,7 +134,7 @@ TEST_F(SettingsWindowTest, PortOutsideTheListSelectsNothingAndIsWrittenAsMinusOn
     // A port typed by hand is not kept either.
     writeIni("[Kel]\nPort=3\n");
     startAndShow();
-    gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->setEditText("/dev/pts/7");
+    connectionControls().portBox()->setEditText("/dev/pts/7");
     form().close();
     EXPECT_TRUE(ini().contains("\nPort=-1\n"));
     windows.reset();
@@ -150,12 +149,12 @@ TEST_F(SettingsWindowTest, LoadingRunsNoHandler)
     int portChanges = 0;
     int modeChanges = 0;
     QObject context;
-    QObject::connect(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName"), &QComboBox::currentIndexChanged, &context, [&] { ++portChanges; });
-    QObject::connect(gui::named<QComboBox>(select(), "ComboBox1"), &QComboBox::currentIndexChanged, &context, [&] { ++modeChanges; });
-    QObject::connect(gui::named<QComboBox>(select(), "ComboBox2"), &QComboBox::currentIndexChanged, &context, [&] { ++modeChanges; });
+    QObject::connect(connectionControls().portBox(), &QComboBox::currentIndexChanged, &context, [&] { ++portChanges; });
+    QObject::connect(graphSetupControls().humidityMode(), &QComboBox::currentIndexChanged, &context, [&] { ++modeChanges; });
+    QObject::connect(graphSetupControls().temperatureMode(), &QComboBox::currentIndexChanged, &context, [&] { ++modeChanges; });
     windows->showMainWindow();
     ASSERT_TRUE(gui::waitExposed(&form()));
-    EXPECT_EQ(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->currentText(), "COM5");
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "COM5");
     EXPECT_EQ(portChanges, 0);
     EXPECT_EQ(modeChanges, 0);
     EXPECT_TRUE(line->calls.isEmpty());  // the port was not opened
@@ -165,11 +164,11 @@ TEST_F(SettingsWindowTest, ClearedMaskPositionsAreSavedAsZeros)
 {
     startAndShow();
     MainWindow& f = form();
-    gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7")->setText("+12, ");
-    gui::named<MaskEdit>(f.textReportPage(), "MaskEdit8")->setText("");
-    gui::named<MaskEdit>(select(), "MaskEdit1")->setText("-4 , ");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit7")->text(), "+12, ");
-    EXPECT_EQ(gui::named<MaskEdit>(f.textReportPage(), "MaskEdit8")->text(), "   , ");
+    textReportControls().humidityLow()->setText("+12, ");
+    textReportControls().humidityHigh()->setText("");
+    graphSetupControls().humidityMinimum()->setText("-4 , ");
+    EXPECT_EQ(textReportControls().humidityLow()->text(), "+12, ");
+    EXPECT_EQ(textReportControls().humidityHigh()->text(), "   , ");
     f.close();
     EXPECT_TRUE(ini().contains("\nminh=+12,0\nmaxh=000,0\n"));
     EXPECT_TRUE(ini().contains("\nmin_RH=-40,0\n"));
@@ -198,7 +197,7 @@ TEST_F(SettingsWindowTest, OnlyTheFileBesideTheProgramCounts)
     }
     writeIni("[Kel]\ninterval=30\n");
     startAndShow();
-    EXPECT_EQ(gui::named<QLineEdit>(form().readingPanel(), "Edit5")->text(), "30");
+    EXPECT_EQ(readingControls().intervalEdit()->text(), "30");
     form().close();
     QDir::setCurrent(previous);
     QFile f(QDir(elsewhere.path()).filePath("kelmora.ini"));
@@ -227,7 +226,7 @@ TEST_F(SettingsWindowTest, ALongIntervalPassesUnchangedAndTypingIsLimited)
 {
     writeIni("[Kel]\ninterval=12345\n");
     startAndShow();
-    QLineEdit* edit = gui::named<QLineEdit>(form().readingPanel(), "Edit5");
+    QLineEdit* edit = readingControls().intervalEdit();
     EXPECT_EQ(edit->text(), "12345");
     ASSERT_TRUE(gui::waitActive(&form()));
     edit->setFocus();

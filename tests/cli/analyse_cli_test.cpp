@@ -3,7 +3,7 @@
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
 #include "report/climate_analysis.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "support/file_bytes.h"
 #include "support/meter_sim_process.h"
 #include "views/climate_analysis_text.h"

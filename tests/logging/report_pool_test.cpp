@@ -61,9 +61,9 @@ TEST_F(ReportPool, LoadTakesWholeRecordsOnly)
         writeBytes(QStringLiteral("r.dat"), data.left(c.length));
         ReportState state;
         EXPECT_TRUE(LoadReport(path(QStringLiteral("r.dat")), state));
-        EXPECT_EQ(state.ReportCount, c.records) << c.length << " bytes";
+        EXPECT_EQ(state.ReportData.size(), c.records) << c.length << " bytes";
         EXPECT_EQ(state.ReportData.size(), c.records);
-        for (qsizetype i = 0; i < state.ReportCount; ++i) {
+        for (qsizetype i = 0; i < state.ReportData.size(); ++i) {
             EXPECT_EQ(double(state.ReportData[i].dt), 45000 + i);  // a copy: the records are packed
             EXPECT_EQ(state.ReportData[i].RH, 1000 + i);
             EXPECT_EQ(state.ReportData[i].T, -i);
@@ -75,15 +75,14 @@ TEST_F(ReportPool, MissingFileIsSkippedByLoadAndRewrite)
 {
     ReportState state;
     state.ReportData = {MeasurementRecord{1, 2, 3}};
-    state.ReportCount = 1;
     EXPECT_FALSE(LoadReport(path(QStringLiteral("none.dat")), state));
-    EXPECT_EQ(state.ReportCount, 1);
+    EXPECT_EQ(state.ReportData.size(), 1);
     EXPECT_EQ(state.ReportData.size(), 1);
     EXPECT_FALSE(RewriteReport(path(QStringLiteral("none.dat")), state));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.dat"))));
 }
 
-TEST_F(ReportPool, RewriteWritesExactlyReportCountRecordsThroughARename)
+TEST_F(ReportPool, RewriteWritesExactlyTheRecordsThroughARename)
 {
     writeBytes(QStringLiteral("r.dat"), recordBytes(1, 2, 3) + "X");  // 13 bytes
     ReportState state;
@@ -97,9 +96,8 @@ TEST_F(ReportPool, RewriteWritesExactlyReportCountRecordsThroughARename)
     EXPECT_NE(before.st_ino, after.st_ino) << "a new file renamed over the report, not the report truncated";
     EXPECT_EQ(QDir(pool.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.dat")}) << "no temporary left";
 
-    // A shorter count (after de-duplication) writes only the records in use.
-    state.ReportData = {MeasurementRecord{5, 6, 7}, MeasurementRecord{8, 9, 10}, MeasurementRecord{11, 12, 13}};
-    state.ReportCount = 2;
+    // Fewer records (after de-duplication) than the file holds: the file is exactly those.
+    state.ReportData = {MeasurementRecord{5, 6, 7}, MeasurementRecord{8, 9, 10}};
     ASSERT_TRUE(RewriteReport(path(QStringLiteral("r.dat")), state));
     EXPECT_EQ(bytes(QStringLiteral("r.dat")), recordBytes(5, 6, 7) + recordBytes(8, 9, 10));
 }
@@ -139,7 +137,6 @@ TEST_F(ReportPool, FailedRewriteLeavesTheReportWhole)
     writeBytes(QStringLiteral("r.dat"), original);
     ReportState state;
     state.ReportData = {MeasurementRecord{9, 9, 9}, MeasurementRecord{8, 8, 8}, MeasurementRecord{7, 7, 7}};
-    state.ReportCount = 3;
     // The disk "fills up" after 20 bytes: the write of 36 fails half way.
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -174,7 +171,7 @@ TEST_F(ReportPool, LoadFailuresRaiseTheOpenError)
     writeBytes(QStringLiteral("ro.dat"), recordBytes(1, 2, 3));
     QFile::setPermissions(path(QStringLiteral("ro.dat")), QFileDevice::ReadOwner);
     ASSERT_TRUE(LoadReport(path(QStringLiteral("ro.dat")), state));
-    EXPECT_EQ(state.ReportCount, 1);
+    EXPECT_EQ(state.ReportData.size(), 1);
 }
 
 TEST_F(ReportPool, AppendCreatesAndExtendsOnRecordBoundaries)
@@ -191,7 +188,7 @@ TEST_F(ReportPool, AppendCreatesAndExtendsOnRecordBoundaries)
     EXPECT_EQ(bytes(QStringLiteral("torn.dat")), recordBytes(1, 1, 1) + recordBytes(2, 2, 2));
     ReportState state;
     LoadReport(path(QStringLiteral("torn.dat")), state);
-    ASSERT_EQ(state.ReportCount, 2);
+    ASSERT_EQ(state.ReportData.size(), 2);
     EXPECT_EQ(double(state.ReportData[1].dt), 2);
 }
 

@@ -147,7 +147,7 @@ TEST(RewriteOwnership, KeepsOwnerGroupAndMode)
     EXPECT_EQ(after.st_gid, 65534u);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
-    ASSERT_EQ(state.ReportCount, 2);
+    ASSERT_EQ(state.ReportData.size(), 2);
     EXPECT_LT(double(state.ReportData[0].dt), double(state.ReportData[1].dt));  // copies: the records are packed
 }
 

@@ -1,7 +1,7 @@
 // A scratch report left with readings is kept under a recovery name; an empty one goes.
 #include "logging/measurement_record.h"
 #include "logging/scratch_recovery.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Names the working report may take, and the save that nobody confirmed.
 #include "logging/report_name.h"
 #include "logging/working_report.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefault)
     EXPECT_EQ(s.minTemperature, "-40,0");
     EXPECT_EQ(s.maxTemperature, "+60,0");
     EXPECT_EQ(s.interval, "60");
-    EXPECT_EQ(s.displayMode, 0);
+    EXPECT_EQ(s.displayMode, DisplayMode::RelativeHumidity);
     EXPECT_EQ(s.humidityAxisMode, 2);
     EXPECT_EQ(s.temperatureAxisMode, 2);
     EXPECT_EQ(s.humidityAxisMin, "+00,0");
@@ -46,7 +46,7 @@ TEST_F(SettingsFileTest, ValuesFollowTheirKindsRules)
     const KelSettings s = ReadKelSettings(ProfileFile(path()));
     EXPECT_EQ(s.ortanel, 31);
     EXPECT_EQ(s.portIndex, 19);
-    EXPECT_EQ(s.displayMode, 2);                    // low 8 bits of 258
+    EXPECT_EQ(s.displayMode, DisplayMode::AbsoluteHumidity);                    // low 8 bits of 258
     EXPECT_EQ(s.humidityAxisMode, 2);                   // not a number: the default
     EXPECT_EQ(s.temperatureAxisMode, 3);
     EXPECT_TRUE(s.colorChart);                // not a number: the default, true
@@ -63,7 +63,7 @@ TEST_F(SettingsFileTest, WritesEveryKeyInOrderWithMaskBlanksAsZeros)
     s.maxHumidity = "+  , ";
     s.temperatureAxisMax = "-4 , ";
     s.interval = " 5";
-    s.displayMode = 2;
+    s.displayMode = DisplayMode::AbsoluteHumidity;
     s.colorChart = false;
     s.usb = true;
     ProfileFile file(path());

@@ -1,7 +1,7 @@
 // The broker messages of a reading: JSON that any parser reads with the numbers of the CSV,
 // null for invalid values, the meter's topics and the two Home Assistant sensors.
 #include "publish/reading_message.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/csv_export.h"
 
 #include <gtest/gtest.h>

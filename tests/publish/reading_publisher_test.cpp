@@ -7,7 +7,7 @@
 #include "report/report_preparation.h"
 #include "publish/reading_message.h"
 #include "publish/reading_publisher.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "support/mosquitto_broker.h"
 #include "support/time_zone.h"
 #include "views/csv_export.h"
@@ -368,7 +368,6 @@ TEST_F(PublisherBroker, AReportRewrittenMeanwhileResumesAfterTheLastPublishedRea
     ReportState kept;
     for (int i : {0, 3, 4, 5, 6, 7})
         kept.ReportData.push_back(recordNumber(i));
-    kept.ReportCount = kept.ReportData.size();
     ASSERT_TRUE(RewriteReport(report, kept));
     ReadingPublisher second(target(), events.listener(), quick());
     log(&second, 8);
@@ -417,7 +416,7 @@ TEST_F(PublisherBroker, APreparationLeavesNoReadingNotYetPublishedBehind)
     log(nullptr, 5);
     ReportState state;
     PrepareReportFile(state, report, nullptr, nullptr, KeepPublishedPosition(report));
-    ASSERT_EQ(state.ReportCount, 6);
+    ASSERT_EQ(state.ReportData.size(), 6);
     ReadingPublisher second(target(), events.listener(), quick());
     log(&second, 6);
     const QList<int> arrived = numbers(sub.waitFor([](const auto& m) { return distinct(numbers(m)).size() >= 7; }));

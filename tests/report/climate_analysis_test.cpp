@@ -3,7 +3,7 @@
 // ends them, the days, the largest change within 24 hours, the interval's ends and the
 // meter's no-data marks.
 #include "report/climate_analysis.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Report building: validity, carry-forward, the interval, the table texts, chart points and
 // their colours, the title and statistics, the wait window, and large or damaged reports.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 #include "report/recording_progress.h"
 #include "report/report_builder.h"
@@ -21,14 +21,13 @@ ReportState stateOf(std::vector<MeasurementRecord> records, double from = 0, dou
 {
     ReportState s;
     s.ReportData = QList<MeasurementRecord>(records.begin(), records.end());
-    s.ReportCount = s.ReportData.size();
     s.IntervalStart = from;
     s.IntervalEnd = to;
     s.DeviceNumberText = QStringLiteral("1A2B");
     return s;
 }
 
-ReportSettings settings(int mode = kRelativeHumidity)
+ReportSettings settings(DisplayMode mode = DisplayMode::RelativeHumidity)
 {
     ReportSettings s;
     s.displayMode = mode;
@@ -134,10 +133,10 @@ TEST(BuildReport, IntervalIncludesBothEndMinutes)
 TEST(BuildReport, DisplayModesConvertTheHumidityColumnOnly)
 {
     const std::vector<MeasurementRecord> records = {{at(10, 0), 5000, 2000}, {at(10, 1), 8000, -1000}};
-    const ReportTable rh = BuildReport(stateOf(records), settings(kRelativeHumidity), false);
-    const ReportTable dew = BuildReport(stateOf(records), settings(kDewPoint), false);
-    const ReportTable abs = BuildReport(stateOf(records), settings(kAbsoluteHumidity), false);
-    const ReportTable other = BuildReport(stateOf(records), settings(7), false);
+    const ReportTable rh = BuildReport(stateOf(records), settings(DisplayMode::RelativeHumidity), false);
+    const ReportTable dew = BuildReport(stateOf(records), settings(DisplayMode::DewPoint), false);
+    const ReportTable abs = BuildReport(stateOf(records), settings(DisplayMode::AbsoluteHumidity), false);
+    const ReportTable other = BuildReport(stateOf(records), settings(DisplayMode(7)), false);
     EXPECT_EQ(dew.cellText(0, 2), QStringLiteral("Tт.р., °C"));
     EXPECT_EQ(abs.cellText(0, 2), QStringLiteral("A, г/куб.м"));
     EXPECT_EQ(other.cellText(0, 2), QStringLiteral("RH, %"));
@@ -152,7 +151,7 @@ TEST(BuildReport, DisplayModesConvertTheHumidityColumnOnly)
     EXPECT_EQ(dew.statistics().humidityMin, DewPoint(80, -10));
     EXPECT_EQ(dew.humiditySeries().y(0), DewPoint(50, 20));
     // Absolute humidity above 100 leaves the minimum at its starting 100.
-    const ReportTable hot = BuildReport(stateOf({{at(10, 0), 9999, 9999}}), settings(kAbsoluteHumidity), false);
+    const ReportTable hot = BuildReport(stateOf({{at(10, 0), 9999, 9999}}), settings(DisplayMode::AbsoluteHumidity), false);
     EXPECT_EQ(hot.humidityMinText(), QStringLiteral("100"));
     EXPECT_EQ(hot.humidityMaxText(), QStringLiteral("765,1"));
 }
@@ -208,7 +207,7 @@ TEST(BuildReport, ManyNewDewPointsAreTheValuesOfEachRecord)
     // The interval leaves out the first and last hundred records; they still count for the
     // statistics.
     const ReportState state = stateOf(records, at(0, 0) + 100 / 1440.0, at(0, 0) + 29899 / 1440.0);
-    ReportSettings s = settings(kDewPoint);
+    ReportSettings s = settings(DisplayMode::DewPoint);
     s.colorChart = true;
     s.minHumidityText = QStringLiteral("-10,0");
     s.maxHumidityText = QStringLiteral("+25,0");
@@ -300,7 +299,6 @@ TEST(BuildReport, AReadingDuringTheBuildDoesNotDisturbIt)
     progress.onPump = [&] {
         if (++pumps == 10) {
             state.ReportData = {MeasurementRecord{at(11, 0), 9000, 9000}};
-            state.ReportCount = 1;
             BuildReport(state, settings(), true);  // the reading's own build
         }
     };

@@ -2,7 +2,7 @@
 // the file written back and the wait window's phases.
 #include "logging/report_file_error.h"
 #include "logging/report_pool.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_preparation.h"
 #include "report/recording_progress.h"
 
@@ -77,7 +77,6 @@ TEST(SortReportData, SameOrderAsTheDefinedQuicksortEqualStampsIncluded)
         definedSort(expected.data(), 0, n - 1);
         ReportState state;
         state.ReportData = records;
-        state.ReportCount = n;
         SortReportData(state, 0, n - 1);
         ASSERT_TRUE(sameRecords(state.ReportData, expected)) << "round " << round << " kind " << kind;
     }
@@ -90,7 +89,6 @@ TEST(SortReportData, NothingOrOneRecordIsLeftAlone)
     EXPECT_TRUE(empty.ReportData.isEmpty());
     ReportState one;
     one.ReportData = {MeasurementRecord{5, 1, 2}};
-    one.ReportCount = 1;
     SortReportData(one, 0, 0);
     EXPECT_EQ(one.ReportData[0].dt, 5);
 }
@@ -154,10 +152,9 @@ TEST_P(Dedup, KeepsTheFirstOfEachRunInAMinute)
     const DedupCase& c = GetParam();
     ReportState state;
     state.ReportData = QList<MeasurementRecord>(c.in.begin(), c.in.end());
-    state.ReportCount = state.ReportData.size();
-    const qsizetype n = DedupReportData(state, state.ReportCount);
+    const qsizetype n = DedupReportData(state);
     ASSERT_EQ(n, qsizetype(c.kept.size()));
-    EXPECT_EQ(state.ReportData.size(), qsizetype(c.in.size())) << "the list keeps its length";
+    EXPECT_EQ(state.ReportData.size(), n) << "the list is shortened to the records kept";
     for (qsizetype i = 0; i < n; ++i) {
         EXPECT_TRUE(std::memcmp(&state.ReportData[i], &c.kept[size_t(i)], 12) == 0 || (std::isnan(state.ReportData[i].dt)
                                                                                    && std::isnan(c.kept[size_t(i)].dt)))
@@ -219,7 +216,7 @@ TEST_F(PrepareFile, EmptyFileKeepsTheFixedExtremes)
     EXPECT_EQ(x.latest, DayCountOf(QDate(2000, 1, 1), 0));
     EXPECT_EQ(state.IntervalStart, x.earliest);
     EXPECT_EQ(state.IntervalEnd, x.latest);
-    EXPECT_EQ(state.ReportCount, 0);
+    EXPECT_EQ(state.ReportData.size(), 0);
     EXPECT_EQ(state.DeviceNumberText, QStringLiteral("empty"));
     EXPECT_TRUE(QFile::exists(file("empty.dat")));
     EXPECT_EQ(QFileInfo(file("empty.dat")).size(), 0);
@@ -267,8 +264,7 @@ TEST_F(PrepareFile, ClockSetBackIsSortedAndWrittenBack)
     EXPECT_EQ(written[0].dt, at(11, 0));
     EXPECT_EQ(double(written[1].dt), at(11, 30));
     EXPECT_EQ(double(written[2].dt), at(12, 0));
-    EXPECT_EQ(state.ReportCount, 3);
-    EXPECT_EQ(state.ReportData.size(), 4) << "the list keeps its length";
+    EXPECT_EQ(state.ReportData.size(), 3) << "the list holds the records kept, no more";
     EXPECT_EQ(state.DeviceNumberText, QStringLiteral("hall"));
 }
 
@@ -286,7 +282,7 @@ TEST_F(PrepareFile, APreparedFileIsLeftAlone)
     struct stat second {};
     ASSERT_EQ(::stat(QFile::encodeName(file("p.dat")).constData(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino);
-    EXPECT_EQ(again.ReportCount, 2);
+    EXPECT_EQ(again.ReportData.size(), 2);
     // Equal time stamps are exchanged by the sort, so such a file is written back.
     write("eq.dat", {{at(10, 0), 1, 1}, {at(10, 0), 2, 2}});
     ReportState equal;
@@ -310,10 +306,9 @@ TEST_F(PrepareFile, MissingFilePreparesTheRecordsInMemory)
 {
     ReportState state;
     state.ReportData = {MeasurementRecord{at(10, 5), 1, 1}, MeasurementRecord{at(10, 1), 1, 1}, MeasurementRecord{at(10, 1, 30), 1, 1}};
-    state.ReportCount = 3;
     const ReportExtremes x = PrepareReportFile(state, file("gone.dat"));
     EXPECT_FALSE(QFile::exists(file("gone.dat")));
-    EXPECT_EQ(state.ReportCount, 2);
+    EXPECT_EQ(state.ReportData.size(), 2);
     EXPECT_EQ(state.ReportData[0].dt, at(10, 1));
     EXPECT_EQ(x.latest, at(10, 5));
     EXPECT_EQ(state.DeviceNumberText, QStringLiteral("gone"));
@@ -364,8 +359,8 @@ TEST_F(PrepareFile, RandomBytesArePreparedWithoutHarm)
     const ReportExtremes x = PrepareReportFile(state, file("noise.dat"));
     EXPECT_TRUE(IsValidDayCount(x.earliest));
     EXPECT_TRUE(IsValidDayCount(x.latest));
-    EXPECT_EQ(QFileInfo(file("noise.dat")).size(), state.ReportCount * 12);
-    EXPECT_LE(state.ReportCount, 2000);
+    EXPECT_EQ(QFileInfo(file("noise.dat")).size(), state.ReportData.size() * 12);
+    EXPECT_LE(state.ReportData.size(), 2000);
 }
 
 }  // namespace

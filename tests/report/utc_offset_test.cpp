@@ -1,7 +1,7 @@
 // The UTC offsets of wall-clock stamps: the zone's answer for ordinary, repeated and skipped
 // times, and the choice between the two offsets of a repeated hour from the order of a report.
 #include "logging/report_state.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/utc_offset.h"
 #include "support/time_zone.h"
 #include "views/csv_export.h"
@@ -112,7 +112,6 @@ TEST(RecordOffsets, CsvTimesAcrossTheClocksGoingBackAreOrderedInstants)
                 end = QDateTime(QDate(2026, 10, 25), QTime(3, 0), Qt::UTC).toMSecsSinceEpoch();
          utc <= end; utc += 600000)
         state.ReportData.push_back({DateTimeToDays(QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime)), 4500, 2000});
-    state.ReportCount = state.ReportData.size();
     state.IntervalStart = at(2026, 10, 25, 0, 0);
     state.IntervalEnd = at(2026, 10, 25, 5, 0);
     const QList<QByteArray> lines = ReportCsv(state).split('\n');

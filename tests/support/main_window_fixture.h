@@ -5,6 +5,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_serial_line.h"
 #include "support/gui_helpers.h"
+#include "support/pages.h"
 #include "app/main_window.h"
 #include "device/ui/connection_panel.h"
 #include "logging/ui/reading_panel.h"
@@ -30,7 +31,9 @@
 #include <memory>
 #include <vector>
 
-class MainWindowFixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test, public WindowControls<MainWindowFixture> {
+    friend class WindowControls<MainWindowFixture>;
+
 protected:
     void start(const QDateTime& now = QDateTime(QDate(2026, 3, 14), QTime(10, 0)))
     {
@@ -47,18 +50,18 @@ protected:
         ASSERT_TRUE(gui::waitExposed(&form()));
     }
     MainWindow& form() const { return windows->mainWindow(); }
-    // Puts records into the window's report as a loaded report: every minute of the interval,
-    // no comment. The report is not built.
+    // Puts records into the window's report as a loaded report: every minute of the interval.
+    // The report is not built.
     void setReport(const std::vector<MeasurementRecord>& records, const QString& device = QStringLiteral("00A3"),
-                   double intervalEnd = 1e6)
+                   double intervalEnd = 1e6, const QString& comment = QString())
     {
-        ReportState& r = form().document().state();
+        ReportState r;
         r.ReportData = QList<MeasurementRecord>(records.begin(), records.end());
-        r.ReportCount = r.ReportData.size();
         r.IntervalStart = 0;
         r.IntervalEnd = intervalEnd;
         r.DeviceNumberText = device;
-        r.ReportComment.clear();
+        r.ReportComment = comment;
+        form().document().replace(r);
     }
 
     QString iniPath() const { return QDir(dir.path()).filePath(QStringLiteral("kelmora.ini")); }

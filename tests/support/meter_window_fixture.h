@@ -4,6 +4,7 @@
 
 #include "support/fake_dialogs.h"
 #include "support/gui_helpers.h"
+#include "support/pages.h"
 #include "app/main_window.h"
 #include "device/meter_session.h"
 #include "device/ui/connection_panel.h"
@@ -28,7 +29,9 @@
 
 #include <memory>
 
-class MeterWindowFixture : public ::testing::Test {
+class MeterWindowFixture : public ::testing::Test, public WindowControls<MeterWindowFixture> {
+    friend class WindowControls<MeterWindowFixture>;
+
 protected:
     void SetUp() override
     {

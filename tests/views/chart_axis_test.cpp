@@ -1,6 +1,6 @@
 // Chart axes: manual and automatic ranges with their refusals, tick steps of value and
 // date-time axes, and the two label formats.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/axis_ticks.h"
 #include "views/chart_labels.h"
 #include "views/chart_axis.h"

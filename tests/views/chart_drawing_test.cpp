@@ -1,6 +1,6 @@
 // What the graph page draws around its charts: the rewritten axis labels, the part dividers,
 // and the thinning of large series that keeps extremes and colours.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/axis_ticks.h"
 #include "views/chart_labels.h"
 #include "views/part_dividers.h"
@@ -46,7 +46,7 @@ TEST(ValueAxisLabel, AllowedRangesByChartAndDisplayMode)
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(ValueAxisLabel(c.chart, c.mode, text), c.kept ? text : QString())
+        EXPECT_EQ(ValueAxisLabel(c.chart, DisplayMode(c.mode), text), c.kept ? text : QString())
             << int(c.chart) << " mode " << c.mode << " " << c.text;
     }
 }

@@ -2,7 +2,7 @@
 // parser), absent figures are null, the CSV holds the daily table, the Russian page every figure
 // with decimal commas.
 #include "report/climate_analysis.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/climate_analysis_text.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The readings as CSV for analysis: every record of the interval, local time with its offset,
 // decimal points whatever the locale, empty fields for invalid values.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 #include "views/csv_export.h"
 
@@ -42,7 +42,6 @@ TEST(CsvExport, EveryRecordOfTheIntervalWithItsOwnTime)
         {at(day, 10, 3, 59, 999), 0, 0},          // last minute included
         {at(day, 10, 4, 0, 0), 5000, 2000},       // after it
     };
-    state.ReportCount = state.ReportData.size();
     state.IntervalStart = at(day, 10, 0, 0, 0);
     state.IntervalEnd = at(day, 10, 3, 30, 0);
 
@@ -71,7 +70,6 @@ TEST(CsvExport, HeaderAloneWithoutRecordsAndAFileWritten)
     state.IntervalEnd = 1e6;
     EXPECT_EQ(ReportCsv(state), QByteArray(kCsvHeader));
     state.ReportData = {{DayCountOf(QDate(2026, 1, 1), 0), 100, 100}};
-    state.ReportCount = 1;
     state.IntervalEnd = NAN;
     EXPECT_EQ(ReportCsv(state), QByteArray(kCsvHeader));
 

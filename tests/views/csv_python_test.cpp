@@ -3,7 +3,7 @@
 // UTC offset to the millisecond, None for invalid values). The suite runs 20,000 records in a
 // time zone with daylight saving; KELMORA_CSV_RECORDS=1000000 runs the same check on a
 // million.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/humidity.h"
 #include "support/time_zone.h"
 #include "views/csv_export.h"
@@ -57,7 +57,6 @@ ReportState randomReadings(int count)
         const double dt = std::round(when(rng) * 86400000.0) / 86400000.0;
         s.ReportData.push_back({dt, int16_t(rh(rng)), int16_t(t(rng))});
     }
-    s.ReportCount = count;
     s.IntervalStart = 0;
     s.IntervalEnd = DayCountOf(QDate(2100, 1, 1), 0);
     return s;

@@ -21,7 +21,7 @@ class HumidityAxis : public ::testing::TestWithParam<HumidityCase> {};
 TEST_P(HumidityAxis, Range)
 {
     const HumidityCase& c = GetParam();
-    const AxisRangeChoice r = HumidityAxisRange(c.mode, c.min, c.max, c.displayMode, QString::fromUtf8(c.manualMin),
+    const AxisRangeChoice r = HumidityAxisRange(c.mode, c.min, c.max, DisplayMode(c.displayMode), QString::fromUtf8(c.manualMin),
                                                 QString::fromUtf8(c.manualMax));
     EXPECT_EQ(r.hidden, c.hidden);
     EXPECT_EQ(r.manualFieldsEnabled, c.mode == kAxisManual);

@@ -1,7 +1,7 @@
 // The text and HTML forms of the report table: field widths, the no-data row, the style
 // classes, the file format, and a file that cannot be created.
 #include "logging/report_file_error.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_builder.h"
 #include "views/table_export.h"
 #include "views/xls_workbook.h"
@@ -24,13 +24,12 @@ double at(int h, int mi)
     return DayCountOf(QDate(2024, 3, 5), 0) + (h * 60 + mi) / 1440.0;
 }
 
-ReportTable build(std::vector<MeasurementRecord> records, int mode = kRelativeHumidity,
+ReportTable build(std::vector<MeasurementRecord> records, DisplayMode mode = DisplayMode::RelativeHumidity,
                   const QStringList& thresholds = {QStringLiteral("+00,0"), QStringLiteral("+99,9"),
                                                    QStringLiteral("-40,0"), QStringLiteral("+60,0")})
 {
     ReportState s;
     s.ReportData = QList<MeasurementRecord>(records.begin(), records.end());
-    s.ReportCount = s.ReportData.size();
     s.IntervalEnd = 1e6;
     ReportSettings settings;
     settings.displayMode = mode;
@@ -66,15 +65,15 @@ TEST(AsciiForm, HumidityColumnWidthFollowsTheHeader)
 {
     const std::vector<MeasurementRecord> records = {{at(10, 0), 5000, 2000}};
     struct Case {
-        int mode;
+        DisplayMode mode;
         const char* header;
         const char* value;
     };
-    for (const Case c : {Case{kDewPoint, "Tт.р., °C ", "   9,3    "}, Case{kAbsoluteHumidity, "A, г/куб.м ", "    8,8    "}}) {
+    for (const Case c : {Case{DisplayMode::DewPoint, "Tт.р., °C ", "   9,3    "}, Case{DisplayMode::AbsoluteHumidity, "A, г/куб.м ", "    8,8    "}}) {
         const QStringList l = lines(AsciiReportText(build(records, c.mode)));
         ASSERT_EQ(l.size(), 2);
         EXPECT_EQ(l[0].mid(15, QString::fromUtf8(c.header).size()), QString::fromUtf8(c.header));
-        EXPECT_EQ(l[1].mid(15, QString::fromUtf8(c.value).size()), QString::fromUtf8(c.value)) << c.mode;
+        EXPECT_EQ(l[1].mid(15, QString::fromUtf8(c.value).size()), QString::fromUtf8(c.value)) << int(c.mode);
         EXPECT_EQ(l[0].size(), l[1].size());
     }
 }
@@ -116,7 +115,7 @@ TEST(HtmlForm, UnmarkedTableHasTwoStyleLines)
 TEST(HtmlForm, MarkedCellsGetTheirStylesInOrderOfFirstUse)
 {
     const ReportTable t = build({{at(10, 0), 12000, 6100}, {at(10, 1), 2000, 2000}},
-                                kRelativeHumidity,
+                                DisplayMode::RelativeHumidity,
                                 {QStringLiteral("+30,0"), QStringLiteral("+60,0"), QStringLiteral("-4 , "), QStringLiteral("+60,0")});
     const QString html = HtmlReportText(t, PlatformColors{});
     const QStringList styles = styleLines(html);

@@ -2,6 +2,7 @@
 // window and the on/off switch.
 #include "widgets/analog_clock.h"
 #include "support/gui_helpers.h"
+#include "support/pages.h"
 #include "widgets/mask_edit.h"
 #include "widgets/on_off_switch.h"
 #include "widgets/radio_group.h"
@@ -152,7 +153,7 @@ TEST(WaitFormTest, TextProgressAndVisibility)
     EXPECT_EQ(wait.size(), QSize(361, 59));
     EXPECT_TRUE(wait.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(gui::named<QLabel>(wait, "Label1")->text(), "Подождите...");
+    EXPECT_EQ(WaitWindowControls(wait).text()->text(), "Подождите...");
     WaitProgress& progress = wait;
     progress.setText("Сортировка...");
     progress.setMaximum(3);
@@ -167,8 +168,8 @@ TEST(WaitFormTest, TextProgressAndVisibility)
     progress.hideWindow();
     EXPECT_FALSE(wait.isVisible());
     // Nothing is reset between uses.
-    EXPECT_EQ(gui::named<QLabel>(wait, "Label1")->text(), "Сортировка...");
-    EXPECT_EQ(gui::named<QProgressBar>(wait, "ProgressBar1")->maximum(), 3);
+    EXPECT_EQ(WaitWindowControls(wait).text()->text(), "Сортировка...");
+    EXPECT_EQ(WaitWindowControls(wait).bar()->maximum(), 3);
 }
 
 TEST(OnOffSwitchTest, ReportsOnAndOffForClicksAndProgramChanges)

@@ -1,7 +1,7 @@
 // The pickers write dates as the report table does, whatever the locale calls the months,
 // times on the 24-hour clock, and their calendar speaks Russian.
 #include "widgets/date_time_pickers.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@ ConnectionPanel::ConnectionPanel(std::unique_ptr<SerialLine> line, Clock& clock,
     detectButton_ = new QPushButton(QStringLiteral("Автоопределение"), this);
     detectButton_->setObjectName(QStringLiteral("Button8"));
     detectButton_->setGeometry(16, 21, 120, 22);
-    connect(detectButton_, &QPushButton::clicked, this, &ConnectionPanel::detectMeter);
+    connect(detectButton_, &QPushButton::clicked, this, Guarded(dialogs_, [this] { detectMeter(); }));
     manualButton_ = new QPushButton(QStringLiteral("Вручную"), this);
     manualButton_->setObjectName(QStringLiteral("Button9"));
     manualButton_->setGeometry(136, 21, 81, 22);
@@ -42,19 +42,19 @@ ConnectionPanel::ConnectionPanel(std::unique_ptr<SerialLine> line, Clock& clock,
     portBox_->setEnabled(false);
     connect(manualButton_, &QPushButton::clicked, portBox_, [this] { portBox_->setEnabled(true); });
     // Only the user's changes count: choosing an entry, and every edit while typing.
-    connect(portBox_, &QComboBox::activated, this, [this] { openChosenPort(); });
+    connect(portBox_, &QComboBox::activated, this, Guarded(dialogs_, [this] { openChosenPort(); }));
     // Every keystroke of a listed name tries the port at once. A device path is long and each
     // of its prefixes would fail with a box of its own: it is tried when the user presses
     // Enter or leaves the box.
     const auto isDevicePath = [](const QString& text) { return text.startsWith(QLatin1Char('/')); };
-    connect(portBox_->lineEdit(), &QLineEdit::textEdited, this, [this, isDevicePath](const QString& text) {
+    connect(portBox_->lineEdit(), &QLineEdit::textEdited, this, Guarded(dialogs_, [this, isDevicePath](const QString& text) {
         if (!isDevicePath(text))
             openChosenPort();
-    });
-    connect(portBox_->lineEdit(), &QLineEdit::editingFinished, this, [this, isDevicePath] {
+    }));
+    connect(portBox_->lineEdit(), &QLineEdit::editingFinished, this, Guarded(dialogs_, [this, isDevicePath] {
         if (isDevicePath(portBox_->currentText()))
             openChosenPort();
-    });
+    }));
     usbBox_ = new QCheckBox(QStringLiteral("USB"), this);
     usbBox_->setObjectName(QStringLiteral("usb"));
     usbBox_->move(388, 24);

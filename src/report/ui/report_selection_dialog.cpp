@@ -9,8 +9,10 @@
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
 #include "publish/published_position.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
+#include "report/report_document.h"
 #include "report/report_preparation.h"
+#include "widgets/standard_error.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -87,7 +89,7 @@ const QString& ReportSelectionDialog::commentPlaceholder()
     return text;
 }
 
-ReportSelectionDialog::ReportSelectionDialog(Dialogs& dialogs, ReportState& report, WaitProgress* wait, QString poolDirectory,
+ReportSelectionDialog::ReportSelectionDialog(Dialogs& dialogs, ReportDocument& report, WaitProgress* wait, QString poolDirectory,
                          QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
       dialogs_(dialogs),
@@ -157,12 +159,12 @@ ReportSelectionDialog::ReportSelectionDialog(Dialogs& dialogs, ReportState& repo
 
     // A selection the program makes (clearing and refilling the list) does not count as a
     // change: only the user's choice runs the handler.
-    connect(reportList_, &QComboBox::activated, this, &ReportSelectionDialog::reportChosen);
-    connect(deleteButton_, &QPushButton::clicked, this, &ReportSelectionDialog::deleteSelectedReport);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(reportList_, &QComboBox::activated, this, Guarded(dialogs_, [this] { reportChosen(); }));
+    connect(deleteButton_, &QPushButton::clicked, this, Guarded(dialogs_, [this] { deleteSelectedReport(); }));
+    connect(ok, &QPushButton::clicked, this, Guarded(dialogs_, [this] {
         confirmInterval();
         accept();
-    });
+    }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -191,7 +193,7 @@ void ReportSelectionDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Only the dialog being opened counts, not the window system showing it again.
     if (!event->spontaneous())
-        RefreshReportList();
+        RunGuarded(dialogs_, [this] { RefreshReportList(); });
 }
 
 bool ReportSelectionDialog::eventFilter(QObject* watched, QEvent* event)
@@ -225,7 +227,10 @@ void ReportSelectionDialog::SelectReport()
     if (!hasReport())
         return;
     const QString path = ReportFilePath(poolDirectory_, selectedReport());
-    const ReportExtremes span = PrepareReportFile(report_, path, wait_, nullptr, KeepPublishedPosition(path));
+    // The report in memory is the preparation's working copy (a missing file prepares its records).
+    ReportState working = report_.state();
+    const ReportExtremes span = PrepareReportFile(working, path, wait_, nullptr, KeepPublishedPosition(path));
+    report_.replace(std::move(working));
     setPickers(span.earliest, span.latest);
 }
 
@@ -286,8 +291,7 @@ void ReportSelectionDialog::deleteSelectedReport()
 
 void ReportSelectionDialog::confirmInterval()
 {
-    report_.IntervalStart = PickersDayCount(startDate_, startTime_, true);
-    report_.IntervalEnd = PickersDayCount(endDate_, endTime_, true);
+    report_.setInterval(PickersDayCount(startDate_, startTime_, true), PickersDayCount(endDate_, endTime_, true));
 }
 
 QStringList ReportSelectionDialog::commentLines() const

@@ -15,14 +15,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 class WaitProgress;
-struct ReportState;
+class ReportDocument;
 
 class ReportSelectionDialog : public QDialog {
     Q_OBJECT
 public:
     // report is the program's one report in memory (prepared on selection, interval set on
     // confirmation); wait is the wait window the preparation drives (may be null).
-    ReportSelectionDialog(Dialogs& dialogs, ReportState& report, WaitProgress* wait, QString poolDirectory,
+    ReportSelectionDialog(Dialogs& dialogs, ReportDocument& report, WaitProgress* wait, QString poolDirectory,
                 QWidget* owner = nullptr);
 
     // Lists the pool's report files afresh, selects the first and runs SelectReport.
@@ -73,7 +73,7 @@ private:
     QTimeEdit* endTime_;          // DateTimePicker4
 
     Dialogs& dialogs_;
-    ReportState& report_;
+    ReportDocument& report_;
     WaitProgress* wait_;
     QString poolDirectory_;
 };

@@ -59,7 +59,7 @@ ClimateAnalysisDialog::ClimateAnalysisDialog(Dialogs& dialogs, QString directory
     layout->addWidget(title_);
     layout->addWidget(page_, 1);
     layout->addLayout(buttons);
-    connect(saveButton_, &QPushButton::clicked, this, &ClimateAnalysisDialog::save);
+    connect(saveButton_, &QPushButton::clicked, this, Guarded(dialogs_, [this] { save(); }));
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
     resize(980, 640);
 }

@@ -5,9 +5,9 @@
 #include "views/chart_axis.h"
 #include "views/graph_settings.h"
 #include "views/part_dividers.h"
-#include "views/ui/print_job.h"
-#include "views/ui/time_chart.h"
-#include "views/ui/wmf_paint_device.h"
+#include "widgets/print_job.h"
+#include "widgets/time_chart.h"
+#include "widgets/wmf_paint_device.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -90,12 +90,12 @@ QPixmap transparentLogo(const QPixmap& logo)
 
 }  // namespace
 
-QString HumidityAxisTitle(int displayMode)
+QString HumidityAxisTitle(DisplayMode displayMode)
 {
     switch (displayMode) {
-    case 1:
+    case DisplayMode::DewPoint:
         return QStringLiteral("Температура точки росы, °C");
-    case 2:
+    case DisplayMode::AbsoluteHumidity:
         return QStringLiteral("Абсолютная влажность, г/куб.м");
     default:
         return QStringLiteral("Относительная влажность, %");
@@ -104,7 +104,7 @@ QString HumidityAxisTitle(int displayMode)
 
 void SetUpHumidityChart(TimeChart& chart)
 {
-    setUpChart(chart, QStringLiteral("RHSerie"), HumidityAxisTitle(0));
+    setUpChart(chart, QStringLiteral("RHSerie"), HumidityAxisTitle(DisplayMode::RelativeHumidity));
     chart.setTitleVisible(true);
     chart.setMarginBottom(0);
     chart.bottomAxis().setVisible(false);
@@ -129,12 +129,13 @@ void ShowTableOnCharts(TimeChart& humidity, TimeChart& temperature, std::shared_
     temperature.setTitleText(title);
 }
 
-void RewriteAxisLabel(const TimeChart& chart, GraphChart which, int displayMode, const ChartAxis* axis, QString& text)
+QString AxisLabelText(const TimeChart& chart, GraphChart which, DisplayMode displayMode, const ChartAxis& axis, const QString& text)
 {
-    if (axis == &chart.bottomAxis())
-        text = TimeAxisLabel(text);
-    else if (axis == &chart.leftAxis())
-        text = ValueAxisLabel(which, displayMode, text);
+    if (&axis == &chart.bottomAxis())
+        return TimeAxisLabel(text);
+    if (&axis == &chart.leftAxis())
+        return ValueAxisLabel(which, displayMode, text);
+    return text;
 }
 
 void DrawPartDividers(bool enabled, int parts, QPainter& painter, const QRect& plot)
@@ -146,7 +147,7 @@ void DrawPartDividers(bool enabled, int parts, QPainter& painter, const QRect& p
 }
 
 ChartAlign ApplyGraphAxisSettings(TimeChart& chart1, TimeChart& chart2, const GraphAxisSettings& settings,
-                                  int displayMode, const std::function<void(GraphChart, bool)>& fieldsEnabled)
+                                  DisplayMode displayMode, const std::function<void(GraphChart, bool)>& fieldsEnabled)
 {
     if (fieldsEnabled) {
         fieldsEnabled(GraphChart::Humidity, false);

@@ -25,16 +25,16 @@ class TimeChart;
 void SetUpHumidityChart(TimeChart& chart);
 void SetUpTemperatureChart(TimeChart& chart);
 
-// The humidity chart's value-axis title in a display mode (0 relative humidity, 1 dew point,
-// 2 absolute humidity).
-QString HumidityAxisTitle(int displayMode);
+// The humidity chart's value-axis title in a display mode (relative humidity for a value
+// beyond the three).
+QString HumidityAxisTitle(DisplayMode displayMode);
 
 // A built table on both charts, each titled with the table's title.
 void ShowTableOnCharts(TimeChart& humidity, TimeChart& temperature, std::shared_ptr<const ReportTable> table);
 
 // The label a chart draws for an axis tick: the time axis "hh:mm" over the date, the value
 // axis blank outside the range its quantity can take in the display mode.
-void RewriteAxisLabel(const TimeChart& chart, GraphChart which, int displayMode, const ChartAxis* axis, QString& text);
+QString AxisLabelText(const TimeChart& chart, GraphChart which, DisplayMode displayMode, const ChartAxis& axis, const QString& text);
 
 // The part dividers: green vertical lines splitting the plot into equal strips.
 void DrawPartDividers(bool enabled, int parts, QPainter& painter, const QRect& plot);
@@ -50,7 +50,7 @@ enum class ChartAlign { Top, Client };
 // AxisRangeError when an axis refuses a maximum below its minimum; the later steps are not done.
 // Returns where the humidity chart goes: the top strip when both charts show.
 ChartAlign ApplyGraphAxisSettings(TimeChart& humidity, TimeChart& temperature, const GraphAxisSettings& settings,
-                                  int displayMode,
+                                  DisplayMode displayMode,
                                   const std::function<void(GraphChart, bool manualFieldsEnabled)>& fieldsEnabled = {});
 
 // The height of the humidity chart's strip in a panel of the given height.

@@ -1,7 +1,7 @@
 #include "views/ui/graph_page.h"
 
 #include "views/chart_axis.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -25,8 +25,7 @@ GraphPage::GraphPage(QWidget* parent) : BevelPanel(parent)
         connect(chart, &TimeChart::afterDraw, this, [this](QPainter& painter, const QRect& plot) {
             DrawPartDividers(dividers_, parts_, painter, plot);
         });
-        connect(chart, &TimeChart::getAxisLabel, this,
-                [this, chart](ChartAxis* axis, QString& text) { rewriteLabel(chart, axis, text); });
+        chart->setLabelFormatter([this, chart](const ChartAxis& axis, const QString& text) { return labelText(*chart, axis, text); });
         TimeChart* other = chart == humidity_ ? temperature_ : humidity_;
         connect(chart, &TimeChart::zoomed, this, [this, chart, other] { follow(chart, other); });
         connect(chart, &TimeChart::scrolled, this, [this, chart, other] { follow(chart, other); });
@@ -41,7 +40,7 @@ void GraphPage::showTable(std::shared_ptr<const ReportTable> table)
     ShowTableOnCharts(*humidity_, *temperature_, std::move(table));
 }
 
-void GraphPage::setDisplayMode(int mode, bool titled)
+void GraphPage::setDisplayMode(DisplayMode mode, bool titled)
 {
     displayMode_ = mode;
     if (titled) {
@@ -106,10 +105,9 @@ void GraphPage::layOut()
     LayOutCharts(*humidity_, *temperature_, rect().adjusted(frame, frame, -frame, -frame), align_, height_);
 }
 
-void GraphPage::rewriteLabel(TimeChart* chart, ChartAxis* axis, QString& text) const
+QString GraphPage::labelText(const TimeChart& chart, const ChartAxis& axis, const QString& text) const
 {
-    RewriteAxisLabel(*chart, chart == humidity_ ? GraphChart::Humidity : GraphChart::Temperature, displayMode_, axis,
-                     text);
+    return AxisLabelText(chart, &chart == humidity_ ? GraphChart::Humidity : GraphChart::Temperature, displayMode_, axis, text);
 }
 
 void GraphPage::resizeEvent(QResizeEvent* event)

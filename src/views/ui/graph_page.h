@@ -25,10 +25,10 @@ public:
     // A built report on both charts.
     void showTable(std::shared_ptr<const ReportTable> table);
 
-    // The display mode the value labels are checked against: 0 relative humidity, 1 dew point,
-    // 2 absolute humidity. titled: the humidity axis takes the mode's title as well.
-    void setDisplayMode(int mode, bool titled);
-    int displayMode() const { return displayMode_; }
+    // The display mode the value labels are checked against. titled: the humidity axis takes
+    // the mode's title as well.
+    void setDisplayMode(DisplayMode mode, bool titled);
+    DisplayMode displayMode() const { return displayMode_; }
 
     // The part dividers: equal strips of the plot, 2 to 99 of them, when enabled.
     void setPartDividers(bool enabled, int parts);
@@ -55,8 +55,9 @@ public:
     int humidityHeight() const { return height_; }
     void layOut();
 
-    // The label a chart draws for an axis tick (also what the charts' own hook does).
-    void rewriteLabel(TimeChart* chart, ChartAxis* axis, QString& text) const;
+    // The label a chart draws for an axis tick, from the chart's own text (the charts'
+    // label formatter).
+    QString labelText(const TimeChart& chart, const ChartAxis& axis, const QString& text) const;
 
 signals:
     // While axis settings are applied: whether a chart's manual limits are in use, said first
@@ -73,7 +74,7 @@ private:
 
     TimeChart* humidity_;
     TimeChart* temperature_;
-    int displayMode_ = 0;
+    DisplayMode displayMode_ = DisplayMode::RelativeHumidity;
     bool dividers_ = false;
     int parts_ = 7;
     ChartAlign align_ = ChartAlign::Top;

@@ -1,7 +1,7 @@
 #include "views/ui/report_table_model.h"
 
 #include "views/cell_colors.h"
-#include "views/ui/rgb_color.h"
+#include "widgets/rgb_color.h"
 
 #include <QPainter>
 #include <QTableView>
@@ -10,7 +10,7 @@ ReportTableModel::ReportTableModel(QObject* parent)
     : QAbstractTableModel(parent), table_(std::make_shared<const ReportTable>())
 {
     for (int c = 0; c < ReportTable::kColumnCount; ++c)
-        headers_[c] = ReportTable::headerText(c, kRelativeHumidity);
+        headers_[c] = ReportTable::headerText(c, DisplayMode::RelativeHumidity);
 }
 
 void ReportTableModel::setTable(std::shared_ptr<const ReportTable> table)

@@ -157,9 +157,9 @@ QPalette TextReportPage::tablePalette() const
     return table_->palette();
 }
 
-void TextReportPage::chooseDisplayMode(int mode)
+void TextReportPage::chooseDisplayMode(DisplayMode mode)
 {
-    modeSelector_->setItemIndex(mode);  // runs the click handling
+    modeSelector_->setItemIndex(DisplayModeEntry(mode));  // runs the click handling
 }
 
 ThresholdTexts TextReportPage::thresholdTexts() const
@@ -203,8 +203,8 @@ void TextReportPage::displayModeClicked()
         humidityTitle_->adjustSize();
         humidityUnit_->setText(QString::fromUtf8(texts[index].unit));
         humidityUnit_->adjustSize();
-        model_->setHeaderData(2, Qt::Horizontal, ReportTable::headerText(2, index));
+        model_->setHeaderData(2, Qt::Horizontal, ReportTable::headerText(2, DisplayMode(index)));
     }
-    displayMode_ = static_cast<std::uint8_t>(index & 0xFF);
+    displayMode_ = DisplayMode(index & 0xFF);
     emit displayModeChosen(index);
 }

@@ -4,6 +4,8 @@
 // next build is made from.
 #pragma once
 
+#include "views/view_settings.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -20,13 +22,6 @@ class ReportTable;
 class ReportTableModel;
 
 // The four threshold fields as typed (mask texts, blanks in unfilled positions).
-struct ThresholdTexts {
-    QString minHumidity;
-    QString maxHumidity;
-    QString minTemperature;
-    QString maxTemperature;
-};
-
 class TextReportPage : public QWidget {
     Q_OBJECT
 public:
@@ -41,13 +36,13 @@ public:
     QFont cellFont() const;
     QPalette tablePalette() const;
 
-    // The display mode: 0 relative humidity, 1 dew point, 2 absolute humidity (the selector's
-    // choice; 255 when nothing is chosen).
-    std::uint8_t displayMode() const { return displayMode_; }
+    // The display mode: the selector's choice (the byte 255 when nothing is chosen).
+    DisplayMode displayMode() const { return displayMode_; }
     // Chooses a mode as a click on the selector does: the page relabels itself and says so.
-    void chooseDisplayMode(int mode);
+    // A value beyond the three chooses the last.
+    void chooseDisplayMode(DisplayMode mode);
     // Remembers a mode without choosing it (the settings file's, before the window is shown).
-    void keepDisplayMode(std::uint8_t mode) { displayMode_ = mode; }
+    void keepDisplayMode(DisplayMode mode) { displayMode_ = mode; }
 
     ThresholdTexts thresholdTexts() const;
     void setThresholdTexts(const ThresholdTexts& texts);
@@ -56,7 +51,8 @@ public:
     void fitColumns();
 
 signals:
-    void displayModeChosen(int mode);
+    // index: the selector's entry (-1 when none).
+    void displayModeChosen(int index);
     void thresholdLeft();
 
 private:
@@ -76,5 +72,5 @@ private:
     MaskEdit* temperatureLow_;
     MaskEdit* temperatureHigh_;
     RadioGroup* modeSelector_;
-    std::uint8_t displayMode_ = 0;
+    DisplayMode displayMode_ = DisplayMode::RelativeHumidity;
 };

@@ -28,12 +28,12 @@ using PortSelection = MeterWindowFixture;
 TEST_F(PortSelection, SuccessfulCheckShowsTheMeterAndSwitchesTheReportFunctionsOn)
 {
     addMeter("COM1", MeterConfig{.serialNumber = 0x00FF});
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    mainControls().connectAction()->trigger();
     settle();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label8")->text(), "00FF");
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), "--.-");
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label2")->text(), "--.-");
+    EXPECT_EQ(readingControls().meterNumber()->text(), "00FF");
+    EXPECT_EQ(readingControls().humidityValue()->text(), "--.-");
+    EXPECT_EQ(readingControls().temperatureValue()->text(), "--.-");
     EXPECT_FALSE(form().readingPanel().isHidden());
     EXPECT_EQ(enabledReportActions(), 7);  // the six designed ones and the climate analysis
     // Lines up, about one second of settling, lines down, the filler, closed.
@@ -47,11 +47,11 @@ TEST_F(PortSelection, SuccessfulCheckShowsTheMeterAndSwitchesTheReportFunctionsO
 TEST_F(PortSelection, FailedCheckHidesThePanelAndSaysSo)
 {
     addMeter("COM1");
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    mainControls().connectAction()->trigger();
     settle();
     ASSERT_FALSE(form().readingPanel().isHidden());
     line->meters.at("COM1") = MeterModel(MeterConfig{.silent = true});
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    mainControls().connectAction()->trigger();
     settle();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message), QStringList{"Невозможно установить связь !"});
     EXPECT_TRUE(form().readingPanel().isHidden());
@@ -61,7 +61,7 @@ TEST_F(PortSelection, FailedCheckHidesThePanelAndSaysSo)
 
 TEST_F(PortSelection, PortThatCannotBeOpenedEndsTheCheck)
 {
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    mainControls().connectAction()->trigger();
     settle();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Error), QStringList{"Невозможно открыть порт"});
     EXPECT_TRUE(form().readingPanel().isHidden());
@@ -72,11 +72,11 @@ TEST_F(PortSelection, DetectionSkipsASilentPortAndFindsTheMeter)
 {
     addMeter("COM3");
     addMeter("COM5", MeterConfig{.silent = true});
-    gui::named<QPushButton>(form().connectionPanel(), "Button9")->click();
-    gui::named<QPushButton>(form().connectionPanel(), "Button8")->click();
+    connectionControls().manualButton()->click();
+    connectionControls().detectButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message), QStringList{"Прибор найден на COM3"});
-    EXPECT_EQ(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->currentText(), "COM3");
-    EXPECT_FALSE(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->isEnabled());
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "COM3");
+    EXPECT_FALSE(connectionControls().portBox()->isEnabled());
     EXPECT_TRUE(line->Active()) << "the found port stays open";
     EXPECT_EQ(line->meters.at("COM5").requests(), 10);
     EXPECT_TRUE(form().readingPanel().isHidden()) << "detection does not touch the reading panel";
@@ -85,12 +85,12 @@ TEST_F(PortSelection, DetectionSkipsASilentPortAndFindsTheMeter)
 
 TEST_F(PortSelection, DetectionWithoutAMeterSelectsTheRememberedPortAgain)
 {
-    gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->setCurrentIndex(4);
-    gui::named<QPushButton>(form().connectionPanel(), "Button8")->click();
+    connectionControls().portBox()->setCurrentIndex(4);
+    connectionControls().detectButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message),
               QStringList{"Невозможно автоматически обнаружить устройство !\n\r"
                           "Проверьте еще раз все соединения и повторите попытку."});
-    EXPECT_EQ(gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->currentText(), "COM5");
+    EXPECT_EQ(connectionControls().portBox()->currentText(), "COM5");
     EXPECT_EQ(line->DeviceName(), "COM5");
     EXPECT_FALSE(line->Active());
 }
@@ -98,8 +98,8 @@ TEST_F(PortSelection, DetectionWithoutAMeterSelectsTheRememberedPortAgain)
 TEST_F(PortSelection, TypingIntoThePortBoxTriesEveryPrefix)
 {
     addMeter("COM3");
-    gui::named<QPushButton>(form().connectionPanel(), "Button9")->click();
-    QLineEdit* edit = gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->lineEdit();
+    connectionControls().manualButton()->click();
+    QLineEdit* edit = connectionControls().portBox()->lineEdit();
     edit->clear();
     edit->setFocus();
     for (const QChar c : QStringLiteral("COM3"))
@@ -112,8 +112,8 @@ TEST_F(PortSelection, TypingIntoThePortBoxTriesEveryPrefix)
 TEST_F(PortSelection, ATypedDevicePathIsTriedOnEnterOrWhenLeavingTheBox)
 {
     addMeter("/dev/ttyUSB3");
-    gui::named<QPushButton>(form().connectionPanel(), "Button9")->click();
-    QLineEdit* edit = gui::named<QComboBox>(form().connectionPanel(), "ComboBoxDeviceName")->lineEdit();
+    connectionControls().manualButton()->click();
+    QLineEdit* edit = connectionControls().portBox()->lineEdit();
     ASSERT_TRUE(gui::waitActive(&form()));
     edit->clear();
     edit->setFocus();
@@ -131,7 +131,7 @@ TEST_F(PortSelection, ATypedDevicePathIsTriedOnEnterOrWhenLeavingTheBox)
     edit->selectAll();
     gui::typeText(edit, "/dev/ttyUSB9");
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Error).isEmpty());
-    gui::named<QCheckBox>(form().connectionPanel(), "usb")->setFocus();
+    connectionControls().usbBox()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Error), QStringList{"Невозможно открыть порт"});
 }

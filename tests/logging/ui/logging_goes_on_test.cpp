@@ -12,7 +12,7 @@
 #include "platform/profile_file.h"
 #include "widgets/dialogs.h"
 #include "widgets/gui_fatal_exit.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -31,7 +31,7 @@ protected:
     void connectMeter(MeterConfig config = {})
     {
         addMeter("COM1", config);
-        gui::named<QAction>(form(), "AcConnect")->trigger();
+        mainControls().connectAction()->trigger();
         settle();
         ASSERT_FALSE(form().readingPanel().isHidden());
     }
@@ -41,21 +41,21 @@ protected:
         const QFileInfo f(pool(file));
         return f.exists() ? f.size() / 12 : 0;
     }
-    QPushButton* readButton() const { return gui::named<QPushButton>(form().readingPanel(), "Button3"); }
-    int tableRows() const { return gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->rowCount(); }
+    QPushButton* readButton() const { return readingControls().readButton(); }
+    int tableRows() const { return textReportControls().table()->model()->rowCount(); }
     // The records the pages were last built from.
-    qint64 shownRecords() const { return form().document().state().ReportCount; }
+    qint64 shownRecords() const { return form().document().state().ReportData.size(); }
     void startAutomaticReading(const char* seconds)
     {
-        gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText(QString::fromLatin1(seconds));
-        gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
+        readingControls().intervalEdit()->setText(QString::fromLatin1(seconds));
+        readingControls().automaticSwitch()->setOn(true);
     }
     void stopAutomaticReading()
     {
-        gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(false);
+        readingControls().automaticSwitch()->setOn(false);
         settle();
     }
-    QString readingStatus() const { return gui::named<QLabel>(form(), "ReadingStatus")->text(); }
+    QString readingStatus() const { return mainControls().readingStatus()->text(); }
 };
 
 }  // namespace
@@ -69,11 +69,11 @@ TEST_F(LoggingGoesOn, DialogsOpenedDuringAReadingDoNotStopLogging)
     readButton()->click();
     settle();
     struct Case {
-        const char* action;
+        QAction* action;
         QDialog* dialog;
     };
-    for (const Case c : {Case{"AcAbout", form().aboutBox()}, Case{"AcSetupGraph", form().graphSetupDialog()}}) {
-        SCOPED_TRACE(c.action);
+    for (const Case c : {Case{mainControls().aboutAction(), form().aboutBox()}, Case{mainControls().graphSetupAction(), form().graphSetupDialog()}}) {
+        SCOPED_TRACE(c.action->objectName().toStdString());
         const qint64 before = records();
         const qint64 shownBefore = shownRecords();
         qint64 loggedWhileOpen = 0;
@@ -86,7 +86,7 @@ TEST_F(LoggingGoesOn, DialogsOpenedDuringAReadingDoNotStopLogging)
             loggedWhileOpen = records();
             shownWhileOpen = shownRecords();
         });
-        gui::named<QAction>(form(), c.action)->trigger();
+        c.action->trigger();
         stopAutomaticReading();
         EXPECT_GE(loggedWhileOpen, before + 3);
         EXPECT_EQ(shownWhileOpen, shownBefore) << "the pages wait for the user's dialog";
@@ -113,18 +113,18 @@ TEST_F(LoggingGoesOn, AStoredReportOpenedDuringAReadingIsWhatThePagesShow)
     ASSERT_TRUE(form().readingInProgress());
     bool chosen = false;
     gui::whileModal(*form().reportSelectionDialog(), [&] {
-        auto* list = gui::named<QComboBox>(*form().reportSelectionDialog(), "ComboBox1");
+        auto* list = reportSelectionControls().reportList();
         list->setCurrentIndex(list->findText("meterA.dat"));
         chosen = list->currentText() == "meterA.dat";
-        gui::named<QPushButton>(*form().reportSelectionDialog(), "Button1")->click();
+        reportSelectionControls().okButton()->click();
     });
-    gui::named<QAction>(form(), "AcLoadReport")->trigger();
+    mainControls().loadReportAction()->trigger();
     ASSERT_TRUE(gui::waitUntil([&] { return chosen && !form().reportSelectionDialog()->isVisible(); }));
     settle();
     EXPECT_EQ(records(), 2) << "the reading under way was stored";
     EXPECT_EQ(tableRows(), 3);
     EXPECT_EQ(form().document().state().DeviceNumberText, "meterA");
-    EXPECT_TRUE(gui::named<QLabel>(form().textReportPage(), "Label19")->text().contains("meterA"));
+    EXPECT_TRUE(textReportControls().title()->text().contains("meterA"));
 }
 
 // A meter pulled out and plugged in again while automatic reading runs and a box is open:
@@ -138,7 +138,7 @@ TEST_F(LoggingGoesOn, APulledMeterDuringAutomaticReadingIsNeverHeldByABox)
     settle();
     ASSERT_EQ(records(), 1);
     auto tick = [&] {
-        QMetaObject::invokeMethod(gui::named<QTimer>(form().readingPanel(), "Timer1"), "timeout");
+        QMetaObject::invokeMethod(readingControls().automaticTimer(), "timeout");
         settle();
     };
     QStringList said;
@@ -160,7 +160,7 @@ TEST_F(LoggingGoesOn, APulledMeterDuringAutomaticReadingIsNeverHeldByABox)
         tick();
         said << readingStatus();
     });
-    gui::named<QAction>(form(), "AcAbout")->trigger();
+    mainControls().aboutAction()->trigger();
     stopAutomaticReading();
     EXPECT_EQ(records(), 2);
     EXPECT_TRUE(dialogs.shown.empty()) << "no box in the way of automatic reading";
@@ -186,12 +186,12 @@ TEST_F(LoggingGoesOn, AReportThatCannotBeWrittenDuringAutomaticReadingIsSaidWith
     settle();
     const QString said = readingStatus();
     EXPECT_TRUE(said.contains("показания не записаны в файл")) << said.toStdString();
-    QMetaObject::invokeMethod(gui::named<QTimer>(form().readingPanel(), "Timer1"), "timeout");
+    QMetaObject::invokeMethod(readingControls().automaticTimer(), "timeout");
     settle();
     EXPECT_EQ(readingStatus(), said) << "once per streak";
     ASSERT_TRUE(QFile::remove(blocker.fileName()));
     ASSERT_TRUE(QDir(dir.path()).mkdir("POOL"));
-    QMetaObject::invokeMethod(gui::named<QTimer>(form().readingPanel(), "Timer1"), "timeout");
+    QMetaObject::invokeMethod(readingControls().automaticTimer(), "timeout");
     settle();
     stopAutomaticReading();
     EXPECT_EQ(records(), 1);
@@ -279,7 +279,7 @@ TEST_F(LoggingGoesOn, AMeterLostDuringAReadingByHandEndsTheProgramWithAFailureSt
             windows = std::make_unique<KelmoraWindows>(clock, dialogs, where, std::move(port));
             windows->showMainWindow();
             connectMeter(MeterConfig{.stopAfter = 4});  // the check takes two replies, the reading two
-            gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText("17");
+            readingControls().intervalEdit()->setText("17");
             readButton()->click();
             gui::waitUntil([] { return false; }, 20000);
             std::fprintf(stderr, "the program went on\n");
@@ -307,26 +307,26 @@ TEST(LoggingGoesOnWithRealBoxes, AutomaticReadingOpensNoBoxAReadingByHandDoes)
     const auto idle = [&] {
         return gui::waitUntil([&] { return !form.readingInProgress() && !form.connectionPanel().checking() && !form.connectionPanel().session().busy(); });
     };
-    gui::named<QAction>(form, "AcConnect")->trigger();
+    MainWindowControls(form).connectAction()->trigger();
     ASSERT_TRUE(idle());
     ASSERT_FALSE(form.readingPanel().isHidden());
 
     line->meters.erase("COM1");
-    gui::named<QLineEdit>(form.readingPanel(), "Edit5")->setText("600");
+    ReadingPanelControls(form).intervalEdit()->setText("600");
     bool boxSeen = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { boxSeen = boxSeen || QApplication::activeModalWidget(); });
     watch.start(0);
-    gui::named<OnOffSwitch>(form.readingPanel(), "Switch1")->setOn(true);
+    ReadingPanelControls(form).automaticSwitch()->setOn(true);
     ASSERT_TRUE(idle());
-    QMetaObject::invokeMethod(gui::named<QTimer>(form.readingPanel(), "Timer1"), "timeout");
+    QMetaObject::invokeMethod(ReadingPanelControls(form).automaticTimer(), "timeout");
     ASSERT_TRUE(idle());
     watch.stop();
     EXPECT_FALSE(boxSeen);
-    EXPECT_TRUE(gui::named<QLabel>(form, "ReadingStatus")->text().contains("невозможно открыть порт"));
-    gui::named<OnOffSwitch>(form.readingPanel(), "Switch1")->setOn(false);
+    EXPECT_TRUE(MainWindowControls(form).readingStatus()->text().contains("невозможно открыть порт"));
+    ReadingPanelControls(form).automaticSwitch()->setOn(false);
 
-    auto* button = gui::named<QPushButton>(form.readingPanel(), "Button3");
+    auto* button = ReadingPanelControls(form).readButton();
     QString boxText;
     bool buttonOffMeanwhile = false;
     QTimer poll;

@@ -26,7 +26,7 @@ protected:
     void connectMeter(MeterConfig config = {})
     {
         line->meters.emplace("COM1", MeterModel(config));
-        gui::named<QAction>(form(), "AcConnect")->trigger();
+        mainControls().connectAction()->trigger();
         settle();
         ASSERT_FALSE(form().readingPanel().isHidden());
     }
@@ -45,12 +45,12 @@ protected:
     }
     void read()
     {
-        gui::named<QPushButton>(form().readingPanel(), "Button3")->click();
+        readingControls().readButton()->click();
         settle();
     }
     void check()
     {
-        gui::named<QAction>(form(), "AcConnect")->trigger();
+        mainControls().connectAction()->trigger();
         settle();
     }
 };
@@ -66,19 +66,19 @@ TEST_F(Reading, OneReadingAppendsOneRecordAndShowsIt)
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].RH, 4525);
     EXPECT_EQ(r[0].T, -525);
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), "45,2");
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label2")->text(), "-5,2");
-    EXPECT_EQ(form().document().state().ReportCount, 1);
-    EXPECT_TRUE(gui::named<QPushButton>(form().readingPanel(), "Button3")->isEnabled());
+    EXPECT_EQ(readingControls().humidityValue()->text(), "45,2");
+    EXPECT_EQ(readingControls().temperatureValue()->text(), "-5,2");
+    EXPECT_EQ(form().document().state().ReportData.size(), 1);
+    EXPECT_TRUE(readingControls().readButton()->isEnabled());
     EXPECT_FALSE(line->Active());
 
     // The report pages show everything logged so far, without the wait window.
-    const QAbstractItemModel* table = gui::named<QTableView>(form().textReportPage(), "Grid1")->model();
+    const QAbstractItemModel* table = textReportControls().table()->model();
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->data(table->index(0, 2)).toString(), "45,3");  // the table rounds halves away
     EXPECT_EQ(table->data(table->index(0, 3)).toString(), "-5,3");
-    EXPECT_EQ(gui::named<QLabel>(form().textReportPage(), "Label19")->text(), "Термогигрометр №" + gui::named<QLabel>(form().readingPanel(), "Label8")->text() + " - ");
-    EXPECT_EQ(gui::named<QLineEdit>(form().textReportPage(), "Edit1")->text(), "45,25");
+    EXPECT_EQ(textReportControls().title()->text(), "Термогигрометр №" + readingControls().meterNumber()->text() + " - ");
+    EXPECT_EQ(textReportControls().humidityMin()->text(), "45,25");
     EXPECT_FALSE(form().waitWindow()->isVisible());
     read();
     EXPECT_EQ(table->rowCount(), 2);
@@ -87,7 +87,7 @@ TEST_F(Reading, OneReadingAppendsOneRecordAndShowsIt)
 TEST_F(Reading, ASecondClickDuringTheReadingTakesNoSecondReading)
 {
     connectMeter();
-    auto* button = gui::named<QPushButton>(form().readingPanel(), "Button3");
+    auto* button = readingControls().readButton();
     button->click();
     EXPECT_FALSE(button->isEnabled()) << "off while the reading runs";
     button->click();
@@ -102,8 +102,8 @@ TEST_F(Reading, FailedProbeWritesNothing)
     read();
     EXPECT_EQ(size("temp.dat"), -1);
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message), QStringList{"Невозможно считать данные !"});
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), "--.-");
-    EXPECT_TRUE(gui::named<QPushButton>(form().readingPanel(), "Button3")->isEnabled());
+    EXPECT_EQ(readingControls().humidityValue()->text(), "--.-");
+    EXPECT_TRUE(readingControls().readButton()->isEnabled());
 }
 
 TEST_F(Reading, ChangeOfMeterWithEachAnswer)
@@ -143,25 +143,25 @@ TEST_F(Reading, SaveUnderANameMovesTheReportAndLaterReadingsFollow)
     connectMeter();
     read();
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->setText("Cellar");
+    readingControls().saveButton()->click();
     EXPECT_EQ(size("temp.dat"), -1);
     EXPECT_EQ(size("Cellar.dat"), 24);
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), "--.-");
+    EXPECT_EQ(readingControls().humidityValue()->text(), "--.-");
     read();
     EXPECT_EQ(size("Cellar.dat"), 36);
 
     // A name that cannot be a file is refused; the report keeps its name and file.
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("../elsewhere");
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->setText("../elsewhere");
+    readingControls().saveButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Error).size(), 1);
     EXPECT_EQ(form().workingReport().name(), "Cellar");
     read();
     EXPECT_EQ(size("Cellar.dat"), 48);
 
     // "may.old" names the file may.old.dat: every name a file of its own.
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("may.old");
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->setText("may.old");
+    readingControls().saveButton()->click();
     EXPECT_EQ(size("may.old.dat"), 48);
 }
 
@@ -169,13 +169,13 @@ TEST_F(Reading, TypedButUnsavedNameKeepsTheOldMetersReadingsAtAMeterChange)
 {
     connectMeter(MeterConfig{.serialNumber = 1});
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Hall");
+    readingControls().nameEdit()->setText("Hall");
     replaceMeter(MeterConfig{.serialNumber = 2});
     read();
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Warning).isEmpty());
     EXPECT_EQ(size("Hall.dat"), 12) << "the first meter's reading, kept under the typed name";
     EXPECT_EQ(size("temp.dat"), 12) << "the new meter's scratch report";
-    EXPECT_TRUE(gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->text().isEmpty());
+    EXPECT_TRUE(readingControls().nameEdit()->text().isEmpty());
     EXPECT_EQ(form().workingReport().name(), "temp");
 }
 
@@ -191,27 +191,27 @@ TEST_F(Reading, AReadingThatCannotBeStoredIsReportedOncePerRunOfFailures)
     const QStringList errors = dialogs.texts(FakeDialogs::Kind::Error);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("temp.dat"));
-    EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), "--.-");
-    EXPECT_TRUE(gui::named<QPushButton>(form().readingPanel(), "Button3")->isEnabled());
+    EXPECT_EQ(readingControls().humidityValue()->text(), "--.-");
+    EXPECT_TRUE(readingControls().readButton()->isEnabled());
 }
 
 TEST_F(Reading, AutomaticReadingWithIntervalZeroTakesExactlyOneReading)
 {
     connectMeter();
-    gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText("0");
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
+    readingControls().intervalEdit()->setText("0");
+    readingControls().automaticSwitch()->setOn(true);
     settle();
     EXPECT_EQ(size("temp.dat"), 12);
-    EXPECT_FALSE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
+    EXPECT_FALSE(readingControls().automaticTimer()->isActive());
     QCoreApplication::processEvents();
     EXPECT_EQ(size("temp.dat"), 12);
 
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(false);
-    gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText("abc");
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
-    EXPECT_EQ(gui::named<QTimer>(form().readingPanel(), "Timer1")->interval(), 60000);
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(false);
-    EXPECT_FALSE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
+    readingControls().automaticSwitch()->setOn(false);
+    readingControls().intervalEdit()->setText("abc");
+    readingControls().automaticSwitch()->setOn(true);
+    EXPECT_EQ(readingControls().automaticTimer()->interval(), 60000);
+    readingControls().automaticSwitch()->setOn(false);
+    EXPECT_FALSE(readingControls().automaticTimer()->isActive());
     settle();
 }
 
@@ -226,19 +226,19 @@ TEST_F(Reading, AnIntervalPastTheTimersRangeIsClampedAndKept)
     windows.reset();
     SetUp();
     connectMeter();
-    EXPECT_EQ(gui::named<QLineEdit>(form().readingPanel(), "Edit5")->text(), "4294968");
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
+    EXPECT_EQ(readingControls().intervalEdit()->text(), "4294968");
+    readingControls().automaticSwitch()->setOn(true);
     settle();
-    EXPECT_EQ(gui::named<QTimer>(form().readingPanel(), "Timer1")->interval(), std::numeric_limits<int>::max());
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(false);
+    EXPECT_EQ(readingControls().automaticTimer()->interval(), std::numeric_limits<int>::max());
+    readingControls().automaticSwitch()->setOn(false);
     dialogs.warningAnswers = {Dialogs::Answer::No};
     ASSERT_TRUE(form().close());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("interval=4294968"));
 }
 
-// The interval in milliseconds for what Edit5 (or the settings file) holds: more than the
-// timer can count is its longest interval, never a wrapped-around short one.
+// The interval in milliseconds for what the interval field (or the settings file) holds: more
+// than the timer can count is its longest interval, never a wrapped-around short one.
 TEST(ReadingInterval, TextToTimerInterval)
 {
     struct Case {
@@ -255,7 +255,7 @@ TEST_F(Reading, ClosingWithATypedButUnsavedNameKeepsTheReadings)
 {
     connectMeter();
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Store");
+    readingControls().nameEdit()->setText("Store");
     EXPECT_TRUE(form().close());
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Warning).isEmpty());
     EXPECT_EQ(size("Store.dat"), 12);
@@ -295,14 +295,14 @@ TEST_F(Reading, ClosingWithATypedNameThatCannotTakeTheReadingsAsksFirst)
         SetUp();
         connectMeter();
         read();
-        gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText(c.typed);
+        readingControls().nameEdit()->setText(c.typed);
         dialogs.warningAnswers = {Dialogs::Answer::Yes};
         EXPECT_FALSE(form().close()) << "Yes keeps the window open to save by hand";
         EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Warning), QStringList{"Сохранить отчет ?"});
         EXPECT_EQ(size("Cellar.dat"), 5 * 12) << "the other report is untouched";
         EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("outside.dat")));
         EXPECT_EQ(size("temp.dat"), 12) << "the readings are still in the scratch report";
-        gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->clear();
+        readingControls().nameEdit()->clear();
         dialogs.warningAnswers = {Dialogs::Answer::No};
         EXPECT_TRUE(form().close());
     }
@@ -317,29 +317,29 @@ TEST_F(Reading, SavingOntoAnExistingReportAsksFirst)
     existing.close();
     connectMeter();
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
-    const QString shown = gui::named<QLabel>(form().readingPanel(), "Label1")->text();
+    readingControls().nameEdit()->setText("Cellar");
+    const QString shown = readingControls().humidityValue()->text();
     for (const Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Closed}) {
         dialogs.shown.clear();
         dialogs.warningAnswers = {answer};
-        gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+        readingControls().saveButton()->click();
         EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Warning),
                   QStringList{"Отчет \"Cellar\" уже существует. Заменить его ?"});
         EXPECT_EQ(size("Cellar.dat"), 5 * 12);
         EXPECT_EQ(size("temp.dat"), 12);
         EXPECT_EQ(form().workingReport().name(), "temp");
-        EXPECT_EQ(gui::named<QLabel>(form().readingPanel(), "Label1")->text(), shown) << "the displays keep their values";
+        EXPECT_EQ(readingControls().humidityValue()->text(), shown) << "the displays keep their values";
     }
     dialogs.shown.clear();
     dialogs.warningAnswers = {Dialogs::Answer::Yes};
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().saveButton()->click();
     EXPECT_EQ(size("Cellar.dat"), 12);
     EXPECT_EQ(size("temp.dat"), -1);
     EXPECT_EQ(form().workingReport().name(), "Cellar");
 
     // The report's own name again: no question, nothing moves.
     dialogs.shown.clear();
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().saveButton()->click();
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Warning).isEmpty());
     EXPECT_EQ(size("Cellar.dat"), 12);
 }
@@ -351,8 +351,8 @@ TEST_F(Reading, SaveRefusesHiddenAndScratchNames)
     read();
     for (const char* typed : {".hidden", "temp", "TEMP.dat"}) {
         dialogs.shown.clear();
-        gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText(typed);
-        gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+        readingControls().nameEdit()->setText(typed);
+        readingControls().saveButton()->click();
         EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Error).size(), 1) << typed;
         EXPECT_EQ(form().workingReport().name(), "temp") << typed;
         EXPECT_EQ(size("temp.dat"), 12) << typed;
@@ -371,7 +371,7 @@ TEST_F(Reading, MeterChangeWithATypedNameThatCannotBeUsedKeepsTheOldReadings)
     connectMeter(MeterConfig{.serialNumber = 1});
     read();
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Hall");
+    readingControls().nameEdit()->setText("Hall");
     replaceMeter(MeterConfig{.serialNumber = 2});
     read();
     EXPECT_EQ(size("Hall.dat"), 3 * 12) << "the other report is untouched";
@@ -382,7 +382,7 @@ TEST_F(Reading, MeterChangeWithATypedNameThatCannotBeUsedKeepsTheOldReadings)
     const QStringList messages = dialogs.texts(FakeDialogs::Kind::Message);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(kept[0].chopped(4))) << messages[0].toStdString();
-    EXPECT_TRUE(gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->text().isEmpty());
+    EXPECT_TRUE(readingControls().nameEdit()->text().isEmpty());
     EXPECT_EQ(form().workingReport().name(), "temp");
     EXPECT_EQ(form().workingReport().meter(), 2);
 }
@@ -397,7 +397,7 @@ TEST_F(Reading, ALineFailingAtTheEndOfASessionLeavesNothingStuck)
     read();
     EXPECT_EQ(size("temp.dat"), 12) << "the reading itself was taken";
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(gui::named<QPushButton>(form().readingPanel(), "Button3")->isEnabled());
+    EXPECT_TRUE(readingControls().readButton()->isEnabled());
     EXPECT_FALSE(line->Active());
 
     line->setLinesDownFail(false);
@@ -425,15 +425,15 @@ TEST_F(Reading, ClosingAsksWheneverReadingsWouldBeLost)
             ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
             existing.write(QByteArray(12, '\x01'));
             existing.close();
-            gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
+            readingControls().nameEdit()->setText("Cellar");
             dialogs.warningAnswers = {Dialogs::Answer::No};
-            gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
-            gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->clear();
+            readingControls().saveButton()->click();
+            readingControls().nameEdit()->clear();
             check();
         },
         [this] {                            // a stored report opened: the panel is hidden
             gui::whileModal(*form().reportSelectionDialog(), [] {});
-            gui::named<QAction>(form(), "AcLoadReport")->trigger();
+            mainControls().loadReportAction()->trigger();
             ASSERT_TRUE(form().readingPanel().isHidden());
         },
     };
@@ -472,13 +472,13 @@ TEST_F(Reading, ClosingAsksNothingWhenNoReadingWouldBeLost)
         [this] {                     // a reading saved under a name
             connectMeter();
             read();
-            gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
-            gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+            readingControls().nameEdit()->setText("Cellar");
+            readingControls().saveButton()->click();
         },
         [this] {                     // a name typed, never saved
             connectMeter();
             read();
-            gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Hall");
+            readingControls().nameEdit()->setText("Hall");
         },
     };
     int n = 0;
@@ -501,11 +501,11 @@ TEST_F(Reading, SavingWithAnEmptyNameIsRefused)
 {
     connectMeter();
     read();
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->setText("Cellar");
+    readingControls().saveButton()->click();
     ASSERT_EQ(size("Cellar.dat"), 12);
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->clear();
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->clear();
+    readingControls().saveButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Error), QStringList{"\"\" не может быть именем отчета: имя пустое"});
     EXPECT_EQ(form().workingReport().name(), "Cellar");
     EXPECT_EQ(size("Cellar.dat"), 12);

@@ -3,6 +3,7 @@
 // stuck and logging resumes by itself.
 #include "support/fake_dialogs.h"
 #include "support/gui_helpers.h"
+#include "support/pages.h"
 #include "app/main_window.h"
 #include "device/meter_session.h"
 #include "device/ui/connection_panel.h"
@@ -68,18 +69,18 @@ TEST_F(UnpluggedMeter, PulledOutThenBackLoggingResumesWithoutABox)
         return gui::waitUntil([this] { return !form().readingInProgress() && !form().connectionPanel().session().busy(); });
     };
     const auto tick = [&] {
-        QMetaObject::invokeMethod(gui::named<QTimer>(form().readingPanel(), "Timer1"), "timeout");
+        QMetaObject::invokeMethod(ReadingPanelControls(form()).automaticTimer(), "timeout");
         ASSERT_TRUE(idle());
     };
-    auto* status = gui::named<QLabel>(form(), "ReadingStatus");
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    auto* status = MainWindowControls(form()).readingStatus();
+    MainWindowControls(form()).connectAction()->trigger();
     ASSERT_TRUE(idle());
     ASSERT_FALSE(form().readingPanel().isHidden()) << dialogs.texts(FakeDialogs::Kind::Message).join('|').toStdString();
-    gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText("600");
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
+    ReadingPanelControls(form()).intervalEdit()->setText("600");
+    ReadingPanelControls(form()).automaticSwitch()->setOn(true);
     ASSERT_TRUE(idle());
     ASSERT_EQ(logged(), 1);
-    ASSERT_TRUE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
+    ASSERT_TRUE(ReadingPanelControls(form()).automaticTimer()->isActive());
 
     // Pulled out: the next ticks cannot open the port. Logging on its own is never held by a
     // box: the failure is said once in the status bar, the port stays closed, nothing is stuck.
@@ -93,7 +94,7 @@ TEST_F(UnpluggedMeter, PulledOutThenBackLoggingResumesWithoutABox)
     clock.advance(600000);
     tick();
     EXPECT_EQ(status->text(), said) << "said once per streak";
-    EXPECT_TRUE(gui::named<QPushButton>(form().readingPanel(), "Button3")->isEnabled());
+    EXPECT_TRUE(ReadingPanelControls(form()).readButton()->isEnabled());
 
     // Back on the same link: the next tick logs, and the end of the streak is said.
     plugIn();
@@ -101,11 +102,11 @@ TEST_F(UnpluggedMeter, PulledOutThenBackLoggingResumesWithoutABox)
     EXPECT_EQ(logged(), 2);
     EXPECT_TRUE(status->text().contains("показания снова записываются")) << status->text().toStdString();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(false);
+    EXPECT_TRUE(ReadingPanelControls(form()).automaticTimer()->isActive());
+    ReadingPanelControls(form()).automaticSwitch()->setOn(false);
 
     // The connection check works again as well.
-    gui::named<QAction>(form(), "AcConnect")->trigger();
+    MainWindowControls(form()).connectAction()->trigger();
     ASSERT_TRUE(idle());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(form().readingPanel().isHidden());

@@ -2,6 +2,7 @@
 // report, the published position follows the report when it is saved under a name, and a
 // broker that is not there is said in the status bar, not in a box, while readings go on.
 #include "app/qt_translations.h"
+#include "support/screenshots.h"
 #include "publish/published_position.h"
 #include "publish/reading_publisher.h"
 #include "publish/ui/broker_link.h"
@@ -49,14 +50,14 @@ protected:
         ini.close();
         form().broker().start(ini.fileName(), quick());
         line->meters.emplace("COM1", MeterModel(MeterConfig{.serialNumber = 0x0B17, .humidity = 4525, .temperature = -525}));
-        gui::named<QAction>(form(), "AcConnect")->trigger();
+        mainControls().connectAction()->trigger();
         settle();
         ASSERT_FALSE(form().readingPanel().isHidden());
     }
     QString pool(const QString& file) const { return QDir(dir.path()).filePath("POOL/" + file); }
     void read()
     {
-        gui::named<QPushButton>(form().readingPanel(), "Button3")->click();
+        readingControls().readButton()->click();
         settle();
     }
     // Lets the publisher's events reach the status bar.
@@ -82,8 +83,8 @@ TEST_F(WindowPublishing, ReadingsReachTheBrokerAndThePositionFollowsASave)
     for (int i = 0; i < 3; ++i)
         read();
     sub.waitFor([](const auto& m) { return ReadingPayloads(m).size() >= 3; });
-    gui::named<QLineEdit>(form().readingPanel(), "repNameEdit")->setText("Cellar");
-    gui::named<QToolButton>(form().readingPanel(), "SpeedButton1")->click();
+    readingControls().nameEdit()->setText("Cellar");
+    readingControls().saveButton()->click();
     EXPECT_TRUE(QFileInfo::exists(pool("Cellar.mqtt")));
     EXPECT_FALSE(QFileInfo::exists(pool("temp.mqtt")));
     read();
@@ -118,9 +119,7 @@ TEST_F(WindowPublishing, ABrokerThatIsNotThereIsSaidInTheStatusBarAndReadingsGoO
     form().resize(form().minimumSize());
     QCoreApplication::processEvents();
     EXPECT_EQ(form().width(), form().minimumWidth());
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(form().grab().save(QDir(folder).filePath("main_window_broker_away.png")));
+    Screenshot(form(), QStringLiteral("main_window_broker_away.png"));
 }
 
 TEST_F(WindowPublishing, AnUnusableUrlIsSaidAndNothingIsPublished)

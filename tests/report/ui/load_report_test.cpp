@@ -4,7 +4,7 @@
 #include "support/main_window_fixture.h"
 #include "widgets/on_off_switch.h"
 #include "widgets/wait_window.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/ui/report_selection_dialog.h"
 #include "support/file_bytes.h"
 
@@ -57,26 +57,26 @@ protected:
                 return;
             ran = true;
             poll.stop();
-            for (int i = 0; i < gui::named<QComboBox>(dialog(), "ComboBox1")->count(); ++i)
-                seenInDialog << gui::named<QComboBox>(dialog(), "ComboBox1")->itemText(i);
+            for (int i = 0; i < reportSelectionControls().reportList()->count(); ++i)
+                seenInDialog << reportSelectionControls().reportList()->itemText(i);
             if (act)
                 act();
-            (confirm ? gui::named<QPushButton>(dialog(), "Button1") : gui::named<QPushButton>(dialog(), "Button2"))->click();
+            (confirm ? reportSelectionControls().okButton() : reportSelectionControls().cancelButton())->click();
         });
         seenInDialog.clear();
         poll.start(0);
-        gui::named<QAction>(form(), "AcLoadReport")->trigger();
+        mainControls().loadReportAction()->trigger();
         // A reading under way ends first; the dialog opens right after it.
         ASSERT_TRUE(gui::waitUntil([&] { return ran && !dialog().isVisible(); }));
     }
     QString cell(int row, int column) const
     {
-        return gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->data(gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->index(row, column)).toString();
+        return textReportControls().table()->model()->data(textReportControls().table()->model()->index(row, column)).toString();
     }
     bool reportPagesOn() const
     {
-        return gui::named<QAction>(form(), "AcTextReport")->isEnabled()
-               && gui::named<QTabWidget>(form(), "PageControl1")->isTabVisible(gui::named<QTabWidget>(form(), "PageControl1")->indexOf(&form().textReportPage()));
+        return mainControls().textReportAction()->isEnabled()
+               && mainControls().pages()->isTabVisible(mainControls().pages()->indexOf(&form().textReportPage()));
     }
 
     QStringList seenInDialog;
@@ -92,17 +92,17 @@ TEST_F(LoadReport, ConfirmingLoadsThePreparedReportAndShowsItsPages)
 
     EXPECT_EQ(form().document().state().DeviceNumberText, "A");
     EXPECT_EQ(form().document().state().ReportComment, "");  // the untouched placeholder is no comment
-    EXPECT_EQ(form().document().state().ReportCount, 2);
+    EXPECT_EQ(form().document().state().ReportData.size(), 2);
     EXPECT_EQ(QFileInfo(pool("A.dat")).size(), 24);  // rewritten sorted, without the repeat
     // The proposed start never lies after 2020-01-01 00:00, where the search for it begins.
     EXPECT_EQ(form().document().state().IntervalStart, DayCountOf(QDate(2020, 1, 1), 0));
     EXPECT_EQ(form().document().state().IntervalEnd, at(12, 0));
-    ASSERT_EQ(gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->rowCount(), 2);
+    ASSERT_EQ(textReportControls().table()->model()->rowCount(), 2);
     EXPECT_EQ(cell(0, 2), "51,0");
     EXPECT_EQ(cell(1, 2), "50,0");
-    EXPECT_EQ(gui::named<QLabel>(form().textReportPage(), "Label19")->text(), "Термогигрометр №A - ");
+    EXPECT_EQ(textReportControls().title()->text(), "Термогигрометр №A - ");
     EXPECT_TRUE(reportPagesOn());
-    EXPECT_TRUE(gui::named<QAction>(form(), "AcSave")->isEnabled());
+    EXPECT_TRUE(mainControls().saveAction()->isEnabled());
     EXPECT_TRUE(form().readingPanel().isHidden());
     EXPECT_FALSE(form().waitWindow()->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
@@ -114,36 +114,36 @@ TEST_F(LoadReport, TheCommentGoesIntoTheTitleAsCommaText)
     writeFile("Cellar.txt", QByteArray("\xD1\xEA\xEB\xE0\xE4\r\n\xEF\xEE\xEB\xEA\xE0 3"));  // Windows-1251
     load(true);
     EXPECT_EQ(form().document().state().ReportComment, "Склад,\"полка 3\"");
-    EXPECT_EQ(gui::named<QLabel>(form().textReportPage(), "Label19")->text(), "Термогигрометр №Cellar - Склад,\"полка 3\"");
+    EXPECT_EQ(textReportControls().title()->text(), "Термогигрометр №Cellar - Склад,\"полка 3\"");
 
     // A comment of one line with a blank is quoted, quotes and all, in the title.
     load(true, [&] {
-        gui::named<QPlainTextEdit>(dialog(), "Memo1")->setPlainText("Склад 1");
+        reportSelectionControls().comment()->setPlainText("Склад 1");
     });
-    EXPECT_EQ(gui::named<QLabel>(form().textReportPage(), "Label19")->text(), "Термогигрометр №Cellar - \"Склад 1\"");
+    EXPECT_EQ(textReportControls().title()->text(), "Термогигрометр №Cellar - \"Склад 1\"");
 }
 
 TEST_F(LoadReport, TheIntervalComesFromThePickersWithoutSeconds)
 {
     writeReport("A.dat", {{at(10, 0), 4000, 2000}, {at(10, 15), 4100, 2000}, {at(10, 16), 4200, 2000}, {at(11, 0), 4300, 2000}});
     load(true, [&] {
-        gui::named<QDateEdit>(dialog(), "DateTimePicker1")->setDate(QDate(2026, 3, 14));
-        gui::named<QTimeEdit>(dialog(), "DateTimePicker2")->setTime(QTime(10, 15, 42));
-        gui::named<QTimeEdit>(dialog(), "DateTimePicker4")->setTime(QTime(10, 15, 59));
+        reportSelectionControls().startDate()->setDate(QDate(2026, 3, 14));
+        reportSelectionControls().startTime()->setTime(QTime(10, 15, 42));
+        reportSelectionControls().endTime()->setTime(QTime(10, 15, 59));
     });
     EXPECT_EQ(form().document().state().IntervalStart, at(10, 15));
     EXPECT_EQ(form().document().state().IntervalEnd, at(10, 15));
-    ASSERT_EQ(gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->rowCount(), 1);
+    ASSERT_EQ(textReportControls().table()->model()->rowCount(), 1);
     EXPECT_EQ(cell(0, 2), "41,0");
-    EXPECT_EQ(gui::named<QLineEdit>(form().textReportPage(), "Edit2")->text(), "43");  // the figures cover every record
+    EXPECT_EQ(textReportControls().humidityMax()->text(), "43");  // the figures cover every record
 
     // A start after the end is taken as it is: an empty table.
     load(true, [&] {
-        gui::named<QDateEdit>(dialog(), "DateTimePicker1")->setDate(QDate(2026, 3, 14));
-        gui::named<QTimeEdit>(dialog(), "DateTimePicker2")->setTime(QTime(11, 0));
-        gui::named<QTimeEdit>(dialog(), "DateTimePicker4")->setTime(QTime(10, 0));
+        reportSelectionControls().startDate()->setDate(QDate(2026, 3, 14));
+        reportSelectionControls().startTime()->setTime(QTime(11, 0));
+        reportSelectionControls().endTime()->setTime(QTime(10, 0));
     });
-    EXPECT_EQ(gui::named<QTableView>(form().textReportPage(), "Grid1")->model()->rowCount(), 0);
+    EXPECT_EQ(textReportControls().table()->model()->rowCount(), 0);
     EXPECT_TRUE(reportPagesOn());
 }
 
@@ -152,15 +152,15 @@ TEST_F(LoadReport, OpeningSwitchesReadingOffAndACancelledDialogLeavesTheReportAc
     writeReport("A.dat", {{at(9, 0), 4000, 2000}});
     form().setReportActionsEnabled(true);
     form().readingPanel().show();
-    gui::named<QLineEdit>(form().readingPanel(), "Edit5")->setText("5");
-    gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->setOn(true);
-    ASSERT_TRUE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
+    readingControls().intervalEdit()->setText("5");
+    readingControls().automaticSwitch()->setOn(true);
+    ASSERT_TRUE(readingControls().automaticTimer()->isActive());
     load(false);
-    EXPECT_FALSE(gui::named<OnOffSwitch>(form().readingPanel(), "Switch1")->isOn());
-    EXPECT_FALSE(gui::named<QTimer>(form().readingPanel(), "Timer1")->isActive());
+    EXPECT_FALSE(readingControls().automaticSwitch()->isOn());
+    EXPECT_FALSE(readingControls().automaticTimer()->isActive());
     EXPECT_TRUE(form().readingPanel().isHidden());
     EXPECT_FALSE(reportPagesOn());
-    EXPECT_FALSE(gui::named<QAction>(form(), "AcSave")->isEnabled());
+    EXPECT_FALSE(mainControls().saveAction()->isEnabled());
     // The dialog prepared the first report even though it was cancelled.
     EXPECT_EQ(form().document().state().DeviceNumberText, "A");
 }

@@ -3,6 +3,7 @@
 // pickers, an empty pool, the editor's displayed lines, a preparation that fails, and the dialog
 // as the program creates it.
 #include "support/fake_dialogs.h"
+#include "support/screenshots.h"
 #include "support/gui_helpers.h"
 #include "support/main_window_fixture.h"
 #include "widgets/standard_error.h"
@@ -12,7 +13,8 @@
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
 #include "report/comma_text.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
+#include "report/report_document.h"
 #include "report/ui/report_selection_dialog.h"
 #include "support/file_bytes.h"
 
@@ -85,7 +87,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         pool = QDir(dir.path()).filePath(QStringLiteral("POOL"));
         ASSERT_TRUE(QDir().mkpath(pool));
-        form = std::make_unique<ReportSelectionDialog>(dialogs, report, &wait, pool);
+        form = std::make_unique<ReportSelectionDialog>(dialogs, document, &wait, pool);
     }
     void TearDown() override
     {
@@ -93,6 +95,7 @@ protected:
         QDir::setCurrent(startDirectory);
     }
 
+    ReportSelectionControls controls() const { return ReportSelectionControls(*form); }
     QString path(const QString& name) const { return QDir(pool).filePath(name); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const { WriteFileBytes(path(name), bytes); }
@@ -115,21 +118,21 @@ protected:
     void userPicksNext()
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-        QApplication::sendEvent(gui::named<QComboBox>(*form, "ComboBox1"), &press);
+        QApplication::sendEvent(controls().reportList(), &press);
     }
 
     QStringList comboItems() const
     {
         QStringList items;
-        for (int i = 0; i < gui::named<QComboBox>(*form, "ComboBox1")->count(); ++i)
-            items << gui::named<QComboBox>(*form, "ComboBox1")->itemText(i);
+        for (int i = 0; i < controls().reportList()->count(); ++i)
+            items << controls().reportList()->itemText(i);
         return items;
     }
     QStringList listItems() const
     {
         QStringList items;
-        for (int i = 0; i < gui::named<QListWidget>(*form, "FileListBox1")->count(); ++i)
-            items << gui::named<QListWidget>(*form, "FileListBox1")->item(i)->text();
+        for (int i = 0; i < controls().fileList()->count(); ++i)
+            items << controls().fileList()->item(i)->text();
         return items;
     }
     // The four pickers as one start and one end day count, seconds included.
@@ -138,7 +141,7 @@ protected:
         const auto value = [](QDateEdit* d, QTimeEdit* t) {
             return DayCountOf(d->date(), t->time().msecsSinceStartOfDay());
         };
-        return {value(gui::named<QDateEdit>(*form, "DateTimePicker1"), gui::named<QTimeEdit>(*form, "DateTimePicker2")), value(gui::named<QDateEdit>(*form, "DateTimePicker3"), gui::named<QTimeEdit>(*form, "DateTimePicker4"))};
+        return {value(controls().startDate(), controls().startTime()), value(controls().endDate(), controls().endTime())};
     }
     void setPickers(double start, double end) const
     {
@@ -146,8 +149,8 @@ protected:
             d->setDate(DateOfDayCount(v));
             t->setTime(QTime::fromMSecsSinceStartOfDay(SplitDayCount(v)->msOfDay));
         };
-        set(gui::named<QDateEdit>(*form, "DateTimePicker1"), gui::named<QTimeEdit>(*form, "DateTimePicker2"), start);
-        set(gui::named<QDateEdit>(*form, "DateTimePicker3"), gui::named<QTimeEdit>(*form, "DateTimePicker4"), end);
+        set(controls().startDate(), controls().startTime(), start);
+        set(controls().endDate(), controls().endTime(), end);
     }
 
     // A: logged out of order with a repeat; b: already clean.
@@ -169,7 +172,8 @@ protected:
     QTemporaryDir dir;
     QString pool;
     FakeDialogs dialogs;
-    ReportState report;
+    ReportDocument document{[] { return ReportSettings{}; }};
+    const ReportState& report = document.state();
     CountingWait wait;
     std::unique_ptr<ReportSelectionDialog> form;
 };
@@ -183,8 +187,8 @@ TEST_F(ReportSelectionDialogTest, OpeningListsTheReportsAndPreparesTheFirst)
 
     EXPECT_EQ(comboItems(), (QStringList{QStringLiteral("A.dat"), QStringLiteral("b.dat")}));
     EXPECT_EQ(listItems(), comboItems());
-    EXPECT_FALSE(gui::named<QListWidget>(*form, "FileListBox1")->isVisible());
-    EXPECT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->currentText(), QStringLiteral("A.dat"));
+    EXPECT_FALSE(controls().fileList()->isVisible());
+    EXPECT_EQ(controls().reportList()->currentText(), QStringLiteral("A.dat"));
     EXPECT_EQ(QDir::currentPath(), QDir(pool).canonicalPath()) << "the pool becomes the current directory";
 
     // A.dat alone was prepared, once: sorted, its repeat gone, written back.
@@ -192,12 +196,12 @@ TEST_F(ReportSelectionDialogTest, OpeningListsTheReportsAndPreparesTheFirst)
     EXPECT_FALSE(wait.window.isVisible());
     EXPECT_EQ(fileBytes(QStringLiteral("A.dat")), recordBytes(aPrepared));
     EXPECT_EQ(fileBytes(QStringLiteral("b.dat")), recordBytes(bRecords));
-    EXPECT_EQ(report.ReportCount, 3);
+    EXPECT_EQ(report.ReportData.size(), 3);
     EXPECT_EQ(report.DeviceNumberText, QStringLiteral("A"));
     EXPECT_EQ(report.IntervalStart, at(QDate(2020, 1, 1), 0, 0)) << "the fixed starting earliest stays";
     EXPECT_EQ(report.IntervalEnd, at(kDay, 12, 0));
     EXPECT_EQ(pickers(), std::make_pair(at(QDate(2020, 1, 1), 0, 0), at(kDay, 12, 0)));
-    EXPECT_EQ(gui::named<QPlainTextEdit>(*form, "Memo1")->toPlainText(), QStringLiteral("Введите комментарий"));
+    EXPECT_EQ(controls().comment()->toPlainText(), QStringLiteral("Введите комментарий"));
 }
 
 TEST_F(ReportSelectionDialogTest, EveryOpeningStartsAgainFromTheFirstReport)
@@ -205,10 +209,10 @@ TEST_F(ReportSelectionDialogTest, EveryOpeningStartsAgainFromTheFirstReport)
     twoReports();
     open();
     userPicksNext();
-    ASSERT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->currentText(), QStringLiteral("b.dat"));
+    ASSERT_EQ(controls().reportList()->currentText(), QStringLiteral("b.dat"));
     form->reject();
     open();
-    EXPECT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->currentText(), QStringLiteral("A.dat"));
+    EXPECT_EQ(controls().reportList()->currentText(), QStringLiteral("A.dat"));
     EXPECT_EQ(report.DeviceNumberText, QStringLiteral("A"));
     EXPECT_EQ(wait.shows, 3);
 }
@@ -223,18 +227,18 @@ TEST_F(ReportSelectionDialogTest, TheUsersChoicePreparesTheNewReportAndTheProgra
     ASSERT_EQ(wait.shows, 1);
 
     // The program moving the selection prepares nothing.
-    gui::named<QComboBox>(*form, "ComboBox1")->setCurrentIndex(1);
-    gui::named<QComboBox>(*form, "ComboBox1")->setCurrentIndex(0);
+    controls().reportList()->setCurrentIndex(1);
+    controls().reportList()->setCurrentIndex(0);
     EXPECT_EQ(wait.shows, 1);
     EXPECT_EQ(fileBytes(QStringLiteral("b.dat")), recordBytes(bUnsorted));
 
     userPicksNext();
-    EXPECT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->currentText(), QStringLiteral("b.dat"));
+    EXPECT_EQ(controls().reportList()->currentText(), QStringLiteral("b.dat"));
     EXPECT_EQ(wait.shows, 2);
     EXPECT_EQ(fileBytes(QStringLiteral("b.dat")), recordBytes(bRecords));
     EXPECT_EQ(report.DeviceNumberText, QStringLiteral("b"));
-    EXPECT_EQ(report.ReportCount, 2);
-    EXPECT_EQ(gui::named<QPlainTextEdit>(*form, "Memo1")->toPlainText(), QStringLiteral("Склад\nполка 3"));
+    EXPECT_EQ(report.ReportData.size(), 2);
+    EXPECT_EQ(controls().comment()->toPlainText(), QStringLiteral("Склад\nполка 3"));
     EXPECT_EQ(CommaText(form->commentLines()), QStringLiteral("Склад,\"полка 3\""));
     // Readings before 2000 move the earliest minute but leave the latest at its starting value.
     EXPECT_EQ(pickers(), std::make_pair(at(QDate(1999, 12, 31), 23, 58), at(QDate(2000, 1, 1), 0, 0)));
@@ -263,9 +267,9 @@ TEST_F(ReportSelectionDialogTest, CommentShownAsLoadedOrThePlaceholder)
         QFile::remove(path(QStringLiteral("A.txt")));
         writeReport(QStringLiteral("A.dat"), aPrepared);
         c.comment();
-        gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(QStringLiteral("left from before"));
+        controls().comment()->setPlainText(QStringLiteral("left from before"));
         open();
-        EXPECT_EQ(gui::named<QPlainTextEdit>(*form, "Memo1")->toPlainText(), c.shown);
+        EXPECT_EQ(controls().comment()->toPlainText(), c.shown);
         form->reject();
     }
 }
@@ -275,8 +279,8 @@ TEST_F(ReportSelectionDialogTest, LeavingTheEditorSavesItsTextEvenUntouched)
     writeReport(QStringLiteral("A.dat"), aPrepared);
     open();
     ASSERT_TRUE(gui::waitActive(form.get()));
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(gui::named<QPlainTextEdit>(*form, "Memo1")->hasFocus());
+    controls().comment()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(controls().comment()->hasFocus());
 
     // Another window becoming active is no leaving of the editor.
     QWidget other;
@@ -284,17 +288,17 @@ TEST_F(ReportSelectionDialogTest, LeavingTheEditorSavesItsTextEvenUntouched)
     ASSERT_TRUE(gui::waitActive(&other));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("A.txt"))));
     ASSERT_TRUE(gui::waitActive(form.get()));
-    ASSERT_TRUE(gui::named<QPlainTextEdit>(*form, "Memo1")->hasFocus());
+    ASSERT_TRUE(controls().comment()->hasFocus());
 
     // Passing through: the placeholder is written as the comment.
-    gui::named<QDateEdit>(*form, "DateTimePicker1")->setFocus(Qt::TabFocusReason);
+    controls().startDate()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(fileBytes(QStringLiteral("A.txt")), QByteArray("\xC2\xE2\xE5\xE4\xE8\xF2\xE5 "
                                                               "\xEA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9"));
 
     // An edited comment: its lines separated by CR LF, read back as they were typed.
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setFocus(Qt::MouseFocusReason);
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(QStringLiteral("Склад\nполка 3"));
-    gui::named<QPushButton>(*form, "Button2")->setFocus(Qt::MouseFocusReason);
+    controls().comment()->setFocus(Qt::MouseFocusReason);
+    controls().comment()->setPlainText(QStringLiteral("Склад\nполка 3"));
+    controls().cancelButton()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(fileBytes(QStringLiteral("A.txt")), QByteArray("\xD1\xEA\xEB\xE0\xE4\r\n\xEF\xEE\xEB\xEA\xE0 3"));
     EXPECT_EQ(LoadComment(path(QStringLiteral("A.txt"))).value_or(QString()), QStringLiteral("Склад\nполка 3"));
 }
@@ -336,7 +340,7 @@ TEST_P(DeleteTest, AsksTwiceAndDeletesOnlyOnYesThenNo)
         dialogs.warningAnswers.push_back(a);
     const int showsBefore = wait.shows;
 
-    gui::named<QPushButton>(*form, "BitBtn2")->click();
+    controls().deleteButton()->click();
 
     const QStringList questions = dialogs.texts(FakeDialogs::Kind::Warning);
     const QStringList expectedQuestions{QStringLiteral("Удалить отчет A.dat ?"), QStringLiteral("Отменить операцию ?")};
@@ -399,7 +403,7 @@ TEST_F(ReportSelectionDialogTest, ADeletionThatFailsNamesTheFileInsteadOfReporti
         open();
         c.obstruct();
         dialogs.warningAnswers = {Answer::Yes, Answer::No};
-        gui::named<QPushButton>(*form, "BitBtn2")->click();
+        controls().deleteButton()->click();
         c.clear();
 
         EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Message).isEmpty()) << "no success reported";
@@ -409,7 +413,7 @@ TEST_F(ReportSelectionDialogTest, ADeletionThatFailsNamesTheFileInsteadOfReporti
             EXPECT_TRUE(errors[0].contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path(name)))))
                 << errors[0].toStdString();
         EXPECT_EQ(errors[0].count(QStringLiteral("Невозможно удалить файл")), c.stuck.size());
-        EXPECT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->currentText(), c.firstAfter) << "the list is read again";
+        EXPECT_EQ(controls().reportList()->currentText(), c.firstAfter) << "the list is read again";
         form->reject();
         QFile::remove(path(QStringLiteral("A.dat")));
         QFile::remove(path(QStringLiteral("A.txt")));
@@ -436,7 +440,7 @@ TEST_F(ReportSelectionDialogTest, ConfirmTakesHourAndMinuteOfThePickers)
         if (!form->isVisible())
             open();
         setPickers(c.start, c.end);
-        gui::named<QPushButton>(*form, "Button1")->click();
+        controls().okButton()->click();
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_FALSE(form->isVisible());
         EXPECT_DOUBLE_EQ(report.IntervalStart, c.intervalStart);
@@ -444,13 +448,13 @@ TEST_F(ReportSelectionDialogTest, ConfirmTakesHourAndMinuteOfThePickers)
     }
     // The time pickers show the seconds that are dropped.
     open();
-    gui::named<QTimeEdit>(*form, "DateTimePicker2")->setTime(QTime(10, 15, 42));
-    EXPECT_TRUE(gui::named<QTimeEdit>(*form, "DateTimePicker2")->text().contains(QStringLiteral("42"))) << gui::named<QTimeEdit>(*form, "DateTimePicker2")->text().toStdString();
+    controls().startTime()->setTime(QTime(10, 15, 42));
+    EXPECT_TRUE(controls().startTime()->text().contains(QStringLiteral("42"))) << controls().startTime()->text().toStdString();
 
     // Cancel leaves the interval as it was.
     setPickers(at(kDay, 1, 1), at(kDay, 2, 2));
     const double start = report.IntervalStart, end = report.IntervalEnd;
-    gui::named<QPushButton>(*form, "Button2")->click();
+    controls().cancelButton()->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(report.IntervalStart, start);
     EXPECT_EQ(report.IntervalEnd, end);
@@ -458,30 +462,31 @@ TEST_F(ReportSelectionDialogTest, ConfirmTakesHourAndMinuteOfThePickers)
 
 TEST_F(ReportSelectionDialogTest, AnEmptyPoolPreparesNothingAndKeepsWhatWasShown)
 {
-    report.ReportData = aPrepared;
-    report.ReportCount = 3;
-    report.DeviceNumberText = QStringLiteral("00A3");
-    report.IntervalStart = 1.0;
-    report.IntervalEnd = 2.0;
+    ReportState earlier;
+    earlier.ReportData = aPrepared;
+    earlier.DeviceNumberText = QStringLiteral("00A3");
+    earlier.IntervalStart = 1.0;
+    earlier.IntervalEnd = 2.0;
+    document.replace(earlier);
     const auto shown = std::make_pair(at(kDay, 9, 1, 2), at(kDay, 17, 3, 4));
     setPickers(shown.first, shown.second);
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(QStringLiteral("earlier comment"));
+    controls().comment()->setPlainText(QStringLiteral("earlier comment"));
     writeFile(QStringLiteral("x.txt"), "not a report");
     QDir(pool).mkdir(QStringLiteral("dir.dat"));
 
     open();
-    EXPECT_EQ(gui::named<QComboBox>(*form, "ComboBox1")->count(), 0);
-    EXPECT_EQ(gui::named<QListWidget>(*form, "FileListBox1")->count(), 0);
+    EXPECT_EQ(controls().reportList()->count(), 0);
+    EXPECT_EQ(controls().fileList()->count(), 0);
     EXPECT_EQ(wait.shows, 0);
-    EXPECT_EQ(gui::named<QPlainTextEdit>(*form, "Memo1")->toPlainText(), QStringLiteral("earlier comment"));
+    EXPECT_EQ(controls().comment()->toPlainText(), QStringLiteral("earlier comment"));
     EXPECT_EQ(pickers(), shown);
-    EXPECT_EQ(report.ReportCount, 3);
+    EXPECT_EQ(report.ReportData.size(), 3);
     EXPECT_EQ(report.DeviceNumberText, QStringLiteral("00A3"));
     EXPECT_EQ(report.IntervalStart, 1.0);
     EXPECT_EQ(report.IntervalEnd, 2.0);
 
     // Nothing to delete, nothing to comment.
-    gui::named<QPushButton>(*form, "BitBtn2")->click();
+    controls().deleteButton()->click();
     form->commentLeft();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(QDir(pool).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -493,10 +498,10 @@ TEST_F(ReportSelectionDialogTest, EditorLinesAreTheLinesAsDisplayed)
     writeReport(QStringLiteral("A.dat"), aPrepared);
     // Lines asked for before the dialog was ever shown are the lines it then shows.
     const QString longLine = QStringLiteral("Склад номер два, полка три, ящик с образцами").repeated(3);
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(longLine);
+    controls().comment()->setPlainText(longLine);
     const QStringList beforeShown = form->commentLines();
     open();
-    gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(longLine);
+    controls().comment()->setPlainText(longLine);
     EXPECT_EQ(beforeShown, form->commentLines());
     EXPECT_GT(beforeShown.size(), 1);
     struct Case {
@@ -515,7 +520,7 @@ TEST_F(ReportSelectionDialogTest, EditorLinesAreTheLinesAsDisplayed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(c.text);
+        controls().comment()->setPlainText(c.text);
         EXPECT_EQ(form->commentLines(), c.lines);
     }
     EXPECT_EQ(CommaText(form->commentLines()), QStringLiteral("\"Введите комментарий\""));
@@ -523,10 +528,10 @@ TEST_F(ReportSelectionDialogTest, EditorLinesAreTheLinesAsDisplayed)
     // Long lines wrap in the editor's width, at blanks or, for one long word, anywhere.
     const QString words = QStringLiteral("Склад номер два, полка три, ящик с образцами").repeated(2);
     const QString word = QString(120, QLatin1Char('x'));
-    const int width = gui::named<QPlainTextEdit>(*form, "Memo1")->viewport()->width();
-    const QFontMetrics metrics(gui::named<QPlainTextEdit>(*form, "Memo1")->font());
+    const int width = controls().comment()->viewport()->width();
+    const QFontMetrics metrics(controls().comment()->font());
     for (const QString& text : {words, word}) {
-        gui::named<QPlainTextEdit>(*form, "Memo1")->setPlainText(text + QStringLiteral("\nend"));
+        controls().comment()->setPlainText(text + QStringLiteral("\nend"));
         const QStringList lines = form->commentLines();
         ASSERT_GT(lines.size(), 2) << text.toStdString();
         EXPECT_EQ(lines.back(), QStringLiteral("end"));
@@ -543,15 +548,14 @@ TEST_F(ReportSelectionDialogTest, APreparationThatFailsIsAnErrorWithTheWaitWindo
     // b.dat turns into something that cannot be opened as a file after it was listed.
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("b.dat"))));
     ASSERT_TRUE(QDir(pool).mkdir(QStringLiteral("b.dat")));
-    gui::named<QComboBox>(*form, "ComboBox1")->setCurrentIndex(1);
+    controls().reportList()->setCurrentIndex(1);
     EXPECT_THROW(form->reportChosen(), ReportFileError);
     EXPECT_FALSE(wait.window.isVisible());
 
-    // Through the event delivery the error ends the event in the standard error box.
-    gui::named<QComboBox>(*form, "ComboBox1")->setCurrentIndex(0);
+    // Chosen by the user, the error ends the handler in the standard error box.
+    controls().reportList()->setCurrentIndex(0);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-    DeliverGuarded(*app, gui::named<QComboBox>(*form, "ComboBox1"), &press, dialogs);
+    QApplication::sendEvent(controls().reportList(), &press);
     const QStringList errors = dialogs.texts(FakeDialogs::Kind::StandardError);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("b.dat"))) << errors[0].toStdString();
@@ -567,13 +571,13 @@ TEST_F(ReportSelectionDialogTest, DialogAtDesignSize)
     EXPECT_EQ(form->size(), QSize(352, 334));
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Выбор параметров отчета"));
-    EXPECT_EQ(gui::named<QPlainTextEdit>(*form, "Memo1")->verticalScrollBar()->isVisible(), true);
-    EXPECT_EQ(gui::named<QPushButton>(*form, "BitBtn2")->toolTip(), QStringLiteral("Удалить"));
-    EXPECT_FALSE(gui::named<QPushButton>(*form, "BitBtn2")->icon().isNull());
+    EXPECT_EQ(controls().comment()->verticalScrollBar()->isVisible(), true);
+    EXPECT_EQ(controls().deleteButton()->toolTip(), QStringLiteral("Удалить"));
+    EXPECT_FALSE(controls().deleteButton()->icon().isNull());
 
     // Every control lies inside its parent and no two siblings overlap.
-    for (QWidget* parent : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(gui::named<QGroupBox>(*form, "GroupBox1")),
-                            static_cast<QWidget*>(gui::named<QGroupBox>(*form, "GroupBox2"))}) {
+    for (QWidget* parent : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(controls().reportGroup()),
+                            static_cast<QWidget*>(controls().intervalGroup())}) {
         QList<QWidget*> children;
         for (QObject* o : parent->children())
             if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible())
@@ -596,15 +600,15 @@ TEST_F(ReportSelectionDialogTest, DialogAtDesignSize)
     owner.setGeometry(120, 90, 900, 640);
     owner.show();
     ASSERT_TRUE(gui::waitExposed(&owner));
-    ReportSelectionDialog owned(dialogs, report, &wait, pool, &owner);
+    ReportSelectionDialog owned(dialogs, document, &wait, pool, &owner);
     owned.show();
     ASSERT_TRUE(gui::waitExposed(&owned));
     EXPECT_LE((owned.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
     owned.reject();
 
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    EXPECT_TRUE(form->grab().save(QDir(folder).filePath(QStringLiteral("repsel_form.png"))));
+    const QImage picture = Screenshot(*form, QStringLiteral("repsel_form.png"));
+    EXPECT_EQ(picture.size(), form->size());
+    EXPECT_TRUE(ShowsSomething(picture));
 }
 
 class RepselWiring : public MainWindowFixture {
@@ -631,7 +635,7 @@ TEST_F(RepselWiring, TheProgramsDialogPreparesIntoTheMainWindowsReport)
     ASSERT_TRUE(gui::waitExposed(&dialog));
     EXPECT_EQ(dialog.selectedReport(), QStringLiteral("hall.dat"));
     EXPECT_EQ(main.document().state().DeviceNumberText, QStringLiteral("hall"));
-    EXPECT_EQ(main.document().state().ReportCount, 2);
+    EXPECT_EQ(main.document().state().ReportData.size(), 2);
     EXPECT_EQ(double(main.document().state().ReportData[0].dt), double(records[1].dt)) << "sorted";
     EXPECT_EQ(main.document().state().IntervalEnd, at(kDay, 9, 5));
     EXPECT_FALSE(windows->waitWindow().isVisible());

@@ -2,6 +2,7 @@
 // picture files, byte for byte, and the same printed page; bad invocations are refused with a
 // clear message and write nothing.
 #include "support/main_window_fixture.h"
+#include "support/screenshots.h"
 #include "support/file_bytes.h"
 #include "widgets/bevel_panel.h"
 #include "widgets/mask_edit.h"
@@ -9,10 +10,10 @@
 #include "logging/report_comment.h"
 #include "logging/report_pool.h"
 #include "report/comma_text.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/ui/graph_page.h"
 #include "views/ui/graph_setup_dialog.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,29 +92,28 @@ protected:
     void showInWindow(const Look& look)
     {
         // The comment as the selection dialog gives it to the window: its lines as one comma text.
+        QString comment;
         if (*look.comment) {
             SaveComment(CommentFilePath(QFileInfo(report).absolutePath(), QFileInfo(report).fileName()),
                         QString::fromUtf8(look.comment));
-            form().document().state().ReportComment = CommaText(QString::fromUtf8(look.comment).split(QStringLiteral("\r\n")));
+            comment = CommaText(QString::fromUtf8(look.comment).split(QStringLiteral("\r\n")));
         }
         form().graphPage().setPartDividers(look.dividers > 0, look.dividers > 0 ? look.dividers : 7);
-        ASSERT_TRUE(LoadReport(report, form().document().state()));
-        form().document().state().IntervalStart = at(10, 0);
-        form().document().state().IntervalEnd = at(11, 59);
-        form().document().state().DeviceNumberText = QStringLiteral("00A3");
+        ASSERT_TRUE(QFileInfo::exists(report));
+        form().document().load(report, QStringLiteral("00A3"), comment, at(10, 0), at(11, 59));
         form().setColorChart(look.colorChart);
-        GraphSetupDialog& setup = *form().graphSetupDialog();
-        gui::named<QComboBox>(setup, "ComboBox1")->setCurrentIndex(look.humidityMode);
-        gui::named<QComboBox>(setup, "ComboBox2")->setCurrentIndex(look.temperatureMode);
-        gui::named<MaskEdit>(setup, "MaskEdit1")->setText(QString::fromLatin1(look.humidityLimits[0]));
-        gui::named<MaskEdit>(setup, "MaskEdit2")->setText(QString::fromLatin1(look.humidityLimits[1]));
-        gui::named<MaskEdit>(setup, "MaskEdit3")->setText(QString::fromLatin1(look.temperatureLimits[0]));
-        gui::named<MaskEdit>(setup, "MaskEdit4")->setText(QString::fromLatin1(look.temperatureLimits[1]));
+        const GraphSetupControls setup = graphSetupControls();
+        setup.humidityMode()->setCurrentIndex(look.humidityMode);
+        setup.temperatureMode()->setCurrentIndex(look.temperatureMode);
+        setup.humidityMinimum()->setText(QString::fromLatin1(look.humidityLimits[0]));
+        setup.humidityMaximum()->setText(QString::fromLatin1(look.humidityLimits[1]));
+        setup.temperatureMinimum()->setText(QString::fromLatin1(look.temperatureLimits[0]));
+        setup.temperatureMaximum()->setText(QString::fromLatin1(look.temperatureLimits[1]));
         // The user's click on the display mode builds the report.
-        gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->setItemIndex(look.displayMode);
+        textReportControls().modeSelector()->setItemIndex(look.displayMode);
         form().BuildReport(false);
         form().setReportActionsEnabled(true);
-        gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+        mainControls().pages()->setCurrentWidget(mainControls().graphTab());
         QApplication::processEvents();
         form().SaveSettings();
     }
@@ -145,7 +145,7 @@ TEST_P(ChartCli, PicturesAreTheWindowsByteForByte)
     for (const auto& [type, format] : {std::pair{1, "bmp"}, std::pair{2, "wmf"}}) {
         SCOPED_TRACE(format);
         dialogs.saveAnswers.push_back(SaveFileChoice{path("window/chart.png"), type});
-        gui::named<QPushButton>(*form().graphSetupDialog(), "Button2")->click();
+        graphSetupControls().savePicturesButton()->click();
         ASSERT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty());
 
         const CliRun r = cli(cliArguments(format, path("cli/chart.png")));
@@ -175,7 +175,7 @@ TEST_P(ChartCli, ThePrintedPageIsTheWindows)
     form().reportOutput().printer()->setOutputFormat(QPrinter::PdfFormat);
     form().reportOutput().printer()->setOutputFileName(path("window.pdf"));
     form().reportOutput().printer()->setPageSize(QPageSize(QPageSize::A4));
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     ASSERT_TRUE(QFileInfo::exists(path("window.pdf")));
 
     const CliRun r = cli(cliArguments("pdf", path("cli.pdf")));
@@ -194,11 +194,7 @@ TEST_P(ChartCli, ThePrintedPageIsTheWindows)
     const QImage fromCli(path("cli.png"));
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window == fromCli) << "the printed pages differ";
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-    QDir().mkpath(folder);
-    const QString shot = QDir(folder).filePath(QStringLiteral("cli_chart_%1.png").arg(QLatin1String(look.name)));
-    QFile::remove(shot);
-    QFile::copy(path("cli.png"), shot);
+    KeepScreenshot(fromCli, QStringLiteral("cli_chart_%1.png").arg(QLatin1String(look.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ChartCli, ::testing::ValuesIn(kLooks),
@@ -208,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, ChartCli, ::testing::ValuesIn(kLooks),
 TEST_F(MainWindowFixture, ChartCliPicturesWithoutASizeHaveTheWindowsChartSizes)
 {
     startAndShow();
-    gui::named<QTabWidget>(form(), "PageControl1")->setTabVisible(gui::named<QTabWidget>(form(), "PageControl1")->indexOf(gui::named<QWidget>(form(), "TabSheet3")), true);
-    gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+    mainControls().pages()->setTabVisible(mainControls().pages()->indexOf(mainControls().graphTab()), true);
+    mainControls().pages()->setCurrentWidget(mainControls().graphTab());
     QApplication::processEvents();
     form().SaveSettings();
     const QString pool = QDir(dir.path()).filePath(QStringLiteral("POOL"));

@@ -1,11 +1,12 @@
 // The charts leaving the program: the printed page (both charts, the logo) read back from a
 // PDF, and the picture export as two bitmaps or two metafiles at the charts' screen sizes.
 #include "support/main_window_fixture.h"
+#include "support/screenshots.h"
 #include "logging/cp1251.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/ui/graph_setup_dialog.h"
 #include "views/ui/graph_page.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,14 +92,14 @@ protected:
         form().BuildReport(false);
         form().setReportActionsEnabled(true);
         form().graphPage().setPartDividers(true, 2);
-        gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+        mainControls().pages()->setCurrentWidget(mainControls().graphTab());
         QApplication::processEvents();
     }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     void exportAs(int type, const QString& typed)
     {
         dialogs.saveAnswers.push_back(SaveFileChoice{path(typed), type});
-        gui::named<QPushButton>(*form().graphSetupDialog(), "Button2")->click();
+        graphSetupControls().savePicturesButton()->click();
     }
 };
 
@@ -153,10 +154,7 @@ TEST_F(ChartOutput, MetafilesUnderTheProposedNameReadBack)
         reader.start("wmf2svg", {"-o", "/dev/stdout", path(t.file)});
         ASSERT_TRUE(reader.waitForFinished(30000));
         const QByteArray svg = reader.readAllStandardOutput();
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-        QDir().mkpath(folder);
-        QFile::remove(QDir(folder).filePath(t.file));
-        QFile::copy(path(t.file), QDir(folder).filePath(t.file));
+        KeepScreenshotFile(path(t.file), QString::fromUtf8(t.file));
         const PlacedText text = placedText(svg, QString::fromUtf8(t.title), t.chart->width());
         ASSERT_TRUE(text.found) << svg.left(3000).toStdString();
         EXPECT_NEAR(text.degrees, -90, 0.5);
@@ -169,7 +167,7 @@ TEST_F(ChartOutput, MetafilesUnderTheProposedNameReadBack)
     }
     // A cancelled dialog writes nothing.
     dialogs.saveAnswers.push_back(std::nullopt);
-    gui::named<QPushButton>(*form().graphSetupDialog(), "Button2")->click();
+    graphSetupControls().savePicturesButton()->click();
     EXPECT_EQ(QDir(dir.path()).entryList({"chart.*"}, QDir::Files).size(), 2);
 }
 
@@ -180,7 +178,7 @@ TEST_F(ChartOutput, ThePrintedPageHoldsBothChartsAndTheLogo)
     form().reportOutput().printer()->setOutputFormat(QPrinter::PdfFormat);
     form().reportOutput().printer()->setOutputFileName(pdf);
     dialogs.printAnswers.push_back(false);  // the setup dialog cancelled: printing goes on
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::PrinterSetup).size(), 1);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
@@ -192,9 +190,7 @@ TEST_F(ChartOutput, ThePrintedPageHoldsBothChartsAndTheLogo)
     run("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, path("graph")});
     const QImage page(path("graph.png"));
     ASSERT_FALSE(page.isNull());
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-    QDir().mkpath(folder);
-    page.save(QDir(folder).filePath("graph_printout.png"));
+    KeepScreenshot(page, QStringLiteral("graph_printout.png"));
     // Chart lines in both halves; the dividers green.
     const int h = page.height();
     EXPECT_TRUE(hasColour(page, 0x008000, QRect(0, h / 10, page.width(), h * 4 / 10)));
@@ -215,7 +211,7 @@ protected:
         setReport(records, QStringLiteral("00A3"), at(23, 59));
         form().BuildReport(false);
         form().setReportActionsEnabled(true);
-        gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(&form().textReportPage());
+        mainControls().pages()->setCurrentWidget(&form().textReportPage());
         QApplication::processEvents();
         pdf = QDir(dir.path()).filePath("graph.pdf");
         form().reportOutput().usePrinter(std::make_shared<QPrinter>(QPrinter::HighResolution));
@@ -229,9 +225,9 @@ protected:
 TEST_F(GraphPrintout, TheChartsPrintAsTheGraphSetupMakesThemWithTextsInProportion)
 {
     // Humidity and temperature axes in the design's "Весь диапазон": 0 to 100 and 0 to 50.
-    ASSERT_EQ(gui::named<QComboBox>(*form().graphSetupDialog(), "ComboBox1")->currentIndex(), 2);
-    ASSERT_EQ(gui::named<QComboBox>(*form().graphSetupDialog(), "ComboBox2")->currentIndex(), 2);
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    ASSERT_EQ(graphSetupControls().humidityMode()->currentIndex(), 2);
+    ASSERT_EQ(graphSetupControls().temperatureMode()->currentIndex(), 2);
+    mainControls().printGraphAction()->trigger();
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty());
     const QString text = run("pdftotext", {"-enc", "UTF-8", "-layout", pdf, "-"});
@@ -255,12 +251,10 @@ TEST_F(GraphPrintout, TheChartsPrintAsTheGraphSetupMakesThemWithTextsInProportio
     EXPECT_NEAR(printed / expected, 1.0, 0.15) << printed << " against " << expected;
 
     run("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, QDir(dir.path()).filePath("graph")});
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-    QDir().mkpath(folder);
-    QFile::remove(QDir(folder).filePath("graph_printout_from_page2.png"));
-    QFile::copy(QDir(dir.path()).filePath("graph.png"), QDir(folder).filePath("graph_printout_from_page2.png"));
-    QFile::remove(QDir(folder).filePath("graph_printout_from_page2.pdf"));
-    QFile::copy(pdf, QDir(folder).filePath("graph_printout_from_page2.pdf"));
+    const QImage page(QDir(dir.path()).filePath("graph.png"));
+    EXPECT_TRUE(ShowsSomething(page)) << "the printed page shows the charts";
+    KeepScreenshot(page, QStringLiteral("graph_printout_from_page2.png"));
+    KeepScreenshotFile(pdf, QStringLiteral("graph_printout_from_page2.pdf"));
 }
 
 TEST_F(GraphPrintout, WithoutAPrinterTheUserIsToldSoAndOfferedAPdfFile)
@@ -268,7 +262,7 @@ TEST_F(GraphPrintout, WithoutAPrinterTheUserIsToldSoAndOfferedAPdfFile)
     dialogs.hasPrinters = false;
     form().reportOutput().usePrinter(nullptr);
     dialogs.printFileName = pdf;
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message),
               QStringList{QStringLiteral("Принтер не установлен. Распечатать можно только в файл PDF.")});
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::PrinterSetup).isEmpty());
@@ -281,7 +275,7 @@ TEST_F(GraphPrintout, WithoutAPrinterTheUserIsToldSoAndOfferedAPdfFile)
     // Cancelling the file dialog prints nothing: there is no printer to go on with.
     QFile::remove(pdf);
     dialogs.printAnswers = {false};
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty());
 }

@@ -3,7 +3,7 @@
 // meanwhile), and "Сохранить…" writes each of the three forms as the core makes it; a file
 // that cannot be written is told in the standard error box.
 #include "report/climate_analysis.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_builder.h"
 #include "support/main_window_fixture.h"
 #include "views/climate_analysis_text.h"
@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < 300; ++i)
             records.push_back({day + i / 144.0, int16_t(std::lround((50 + 20 * std::sin(i / 25.0)) * 100)), int16_t(1800 + i)});
         setReport(records, QStringLiteral("00A3"), *TryTruncToMinute(records.back().dt));
-        form().document().state().IntervalStart = day;
+        form().document().setInterval(day, form().document().state().IntervalEnd);
         form().BuildReport(false);
         form().setReportActionsEnabled(true);
     }
@@ -44,7 +44,7 @@ protected:
 
     ClimateAnalysisDialog* open()
     {
-        QAction* action = gui::named<QAction>(form(), "AcClimateAnalysis");
+        QAction* action = mainControls().climateAnalysisAction();
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
         return form().climateAnalysisDialog();
@@ -65,25 +65,25 @@ TEST_F(ClimateAnalysisWindow, ShowsTheAnalysisOfTheReportsIntervalBesideTheWindo
     EXPECT_EQ(dialog->windowTitle(), "Анализ климата");
     EXPECT_EQ(dialog->page()->toPlainText(), ClimateAnalysisText(expected()));
     EXPECT_TRUE(dialog->page()->isReadOnly());
-    EXPECT_EQ(gui::named<QLabel>(*dialog, "AnalysisTitle")->text(), "Термогигрометр №00A3 - ");
-    EXPECT_EQ(gui::named<QPushButton>(*dialog, "AnalysisSave")->text(), "Сохранить…");
+    EXPECT_EQ(ClimateAnalysisControls(*dialog).title()->text(), "Термогигрометр №00A3 - ");
+    EXPECT_EQ(ClimateAnalysisControls(*dialog).saveButton()->text(), "Сохранить…");
     EXPECT_EQ(dialog->analysis().readings, 300);
 
     // Another report loaded: opened again, the dialog shows that one's.
-    form().document().state().IntervalEnd = records[99].dt;
-    gui::named<QAction>(form(), "AcClimateAnalysis")->trigger();
+    form().document().setInterval(form().document().state().IntervalStart, records[99].dt);
+    mainControls().climateAnalysisAction()->trigger();
     EXPECT_EQ(form().climateAnalysisDialog(), dialog);
     EXPECT_EQ(dialog->analysis().readings, 100);
 
     // The working report (its interval from day 0, "all its readings"): from its first reading.
-    form().document().state().IntervalStart = 0;
-    gui::named<QAction>(form(), "AcClimateAnalysis")->trigger();
+    form().document().setInterval(0, form().document().state().IntervalEnd);
+    mainControls().climateAnalysisAction()->trigger();
     EXPECT_EQ(dialog->analysis().from, records.front().dt);
     EXPECT_EQ(dialog->analysis().noDataMinutes, 0.0);
 
     // Without a report the item is off.
     form().setReportActionsEnabled(false);
-    EXPECT_FALSE(gui::named<QAction>(form(), "AcClimateAnalysis")->isEnabled());
+    EXPECT_FALSE(mainControls().climateAnalysisAction()->isEnabled());
 }
 
 TEST_F(ClimateAnalysisWindow, SavesEachFormAsTheCoreMakesIt)
@@ -103,7 +103,7 @@ TEST_F(ClimateAnalysisWindow, SavesEachFormAsTheCoreMakesIt)
     };
     for (const Form& f : forms) {
         dialogs.saveAnswers.push_back(SaveFileChoice{path(f.typed), f.entry});
-        gui::named<QPushButton>(*dialog, "AnalysisSave")->click();
+        ClimateAnalysisControls(*dialog).saveButton()->click();
         EXPECT_EQ(FileBytes(path(f.written)), f.bytes) << f.written;
     }
     ASSERT_EQ(dialogs.saveRequests.size(), 3u);
@@ -118,7 +118,7 @@ TEST_F(ClimateAnalysisWindow, SavesEachFormAsTheCoreMakesIt)
 
     // A folder that is not there: the standard error box, over the dialog.
     dialogs.saveAnswers.push_back(SaveFileChoice{path("missing/hall"), 1});
-    gui::named<QPushButton>(*dialog, "AnalysisSave")->click();
+    ClimateAnalysisControls(*dialog).saveButton()->click();
     const QStringList errors = dialogs.texts(FakeDialogs::Kind::StandardError);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("missing")) << errors[0].toStdString();
@@ -126,6 +126,6 @@ TEST_F(ClimateAnalysisWindow, SavesEachFormAsTheCoreMakesIt)
 
     // Cancelled: nothing written, nothing told.
     dialogs.saveAnswers.push_back(std::nullopt);
-    gui::named<QPushButton>(*dialog, "AnalysisSave")->click();
+    ClimateAnalysisControls(*dialog).saveButton()->click();
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError).size(), 1);
 }

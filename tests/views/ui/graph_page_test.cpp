@@ -2,16 +2,17 @@
 // handing them the report, the time axes kept in step by zoom, pan and undo on either chart,
 // the rewritten labels, the part dividers as painted, and pictures of the page to look at.
 #include "support/main_window_fixture.h"
+#include "support/screenshots.h"
 #include "widgets/bevel_panel.h"
 #include "widgets/mask_edit.h"
 #include "widgets/radio_group.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/number_format.h"
 #include "views/chart_axis.h"
 #include "views/part_dividers.h"
 #include "views/ui/graph_setup_dialog.h"
 #include "views/ui/graph_page.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -57,27 +58,26 @@ protected:
     // humidity crosses the thresholds 35 and 55 and gets all three colours.
     void buildDay(int count = 1440)
     {
-        ReportState& r = form().document().state();
-        r.ReportData.clear();
+        ReportState r;
         for (int i = 0; i < count; ++i) {
             const double rh = 45 + 20 * std::sin(2 * M_PI * i / 1440.0);
             const double t = 21 + 6 * std::sin(2 * M_PI * i / 1440.0 + 1);
             r.ReportData.push_back({at(15, 0, 0) + i / 1440.0 + 5.0 / 86400, int16_t(std::lround(rh * 100)),
                                     int16_t(std::lround(t * 100))});
         }
-        r.ReportCount = r.ReportData.size();
         r.IntervalStart = 0;
         r.IntervalEnd = at(30, 0, 0);
         r.DeviceNumberText = QStringLiteral("00A3");
         r.ReportComment = QStringLiteral("склад");
+        form().document().replace(r);
         form().setColorChart(true);
-        gui::named<MaskEdit>(form().textReportPage(), "MaskEdit7")->setText(QStringLiteral("+35,0"));
-        gui::named<MaskEdit>(form().textReportPage(), "MaskEdit8")->setText(QStringLiteral("+55,0"));
+        textReportControls().humidityLow()->setText(QStringLiteral("+35,0"));
+        textReportControls().humidityHigh()->setText(QStringLiteral("+55,0"));
         form().BuildReport(false);
     }
     void showPage3()
     {
-        gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+        mainControls().pages()->setCurrentWidget(mainControls().graphTab());
         QApplication::processEvents();
     }
     TimeChart* chart(int n) const { return n == 1 ? form().graphPage().humidityChart() : form().graphPage().temperatureChart(); }
@@ -93,31 +93,22 @@ protected:
     {
         Labels labels;
         Label current;
-        // Slots run in the order of connection: around the page's own handler.
-        GraphPage* page = &form().graphPage();
-        QObject::disconnect(c, &TimeChart::getAxisLabel, page, nullptr);
-        auto before = QObject::connect(c, &TimeChart::getAxisLabel, c, [&](ChartAxis*, QString& text) { current.made = text; });
-        QObject::connect(c, &TimeChart::getAxisLabel, page,
-                         [page, c](ChartAxis* axis, QString& text) { page->rewriteLabel(c, axis, text); });
-        auto after = QObject::connect(c, &TimeChart::getAxisLabel, c, [&](ChartAxis* axis, QString& text) {
-            current.drawn = text;
-            if (axis == &c->bottomAxis())
+        // Around the page's own formatter: the chart's text and what the page makes of it.
+        const TimeChart::LabelFormatter own = c->labelFormatter();
+        c->setLabelFormatter([&](const ChartAxis& axis, const QString& text) {
+            current.made = text;
+            current.drawn = own(axis, text);
+            if (&axis == &c->bottomAxis())
                 labels.bottom.push_back(current);
-            else if (axis == &c->leftAxis())
+            else if (&axis == &c->leftAxis())
                 labels.left.push_back(current);
+            return current.drawn;
         });
         c->grab();
-        QObject::disconnect(before);
-        QObject::disconnect(after);
+        c->setLabelFormatter(own);
         return labels;
     }
 
-    static QString shotPath(const QString& name)
-    {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-        QDir().mkpath(folder);
-        return QDir(folder).filePath(name);
-    }
 };
 
 TEST_F(GraphPageInWindow, ChartsAsDesigned)
@@ -159,7 +150,7 @@ TEST_F(GraphPageInWindow, ResizeKeepsTheHumidityChartAtHalfThePanelLessSixteen)
     for (const QSize size : {QSize(1016, 718), QSize(800, 601), QSize(1200, 900)}) {
         f.resize(size);
         QApplication::processEvents();
-        ASSERT_EQ(f.graphPage().geometry(), gui::named<QWidget>(f, "TabSheet3")->rect());
+        ASSERT_EQ(f.graphPage().geometry(), mainControls().graphTab()->rect());
         const int frame = f.graphPage().frameWidth();
         const QRect inner = f.graphPage().rect().adjusted(frame, frame, -frame, -frame);
         EXPECT_EQ(f.graphPage().humidityChart()->geometry(), QRect(inner.left(), inner.top(), inner.width(), f.graphPage().height() / 2 - 16));
@@ -245,13 +236,13 @@ TEST_F(GraphPageInWindow, UndoingAZoomReturnsEachValueAxisToItsConfiguredRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.humidityMode);
-        gui::named<QComboBox>(*form().graphSetupDialog(), "ComboBox1")->setCurrentIndex(c.humidityMode);
-        gui::named<QComboBox>(*form().graphSetupDialog(), "ComboBox2")->setCurrentIndex(c.temperatureMode);
-        gui::named<MaskEdit>(*form().graphSetupDialog(), "MaskEdit1")->setText(QStringLiteral("+10,0"));
-        gui::named<MaskEdit>(*form().graphSetupDialog(), "MaskEdit2")->setText(QStringLiteral("+90,0"));
-        gui::named<MaskEdit>(*form().graphSetupDialog(), "MaskEdit3")->setText(QStringLiteral("-05,0"));
-        gui::named<MaskEdit>(*form().graphSetupDialog(), "MaskEdit4")->setText(QStringLiteral("+35,0"));
-        gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(&form().textReportPage());
+        graphSetupControls().humidityMode()->setCurrentIndex(c.humidityMode);
+        graphSetupControls().temperatureMode()->setCurrentIndex(c.temperatureMode);
+        graphSetupControls().humidityMinimum()->setText(QStringLiteral("+10,0"));
+        graphSetupControls().humidityMaximum()->setText(QStringLiteral("+90,0"));
+        graphSetupControls().temperatureMinimum()->setText(QStringLiteral("-05,0"));
+        graphSetupControls().temperatureMaximum()->setText(QStringLiteral("+35,0"));
+        mainControls().pages()->setCurrentWidget(&form().textReportPage());
         showPage3();
         const double lows[] = {c.humidityLow, c.temperatureLow}, highs[] = {c.humidityHigh, c.temperatureHigh};
         for (const int n : {1, 2}) {
@@ -295,16 +286,15 @@ TEST_F(GraphPageInWindow, APointWithoutANeighbourShowsAsADotOfItsColour)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportState& r = form().document().state();
-        r.ReportData.clear();
+        ReportState r;
         for (const int s : c.seconds)
             r.ReportData.push_back({at(15, 12, 18, s), 4500, 2100});
-        r.ReportCount = r.ReportData.size();
         r.IntervalStart = 0;
         r.IntervalEnd = at(30, 0, 0);
+        form().document().replace(r);
         form().setColorChart(c.colours);
-        gui::named<MaskEdit>(form().textReportPage(), "MaskEdit7")->setText(QStringLiteral("+35,0"));
-        gui::named<MaskEdit>(form().textReportPage(), "MaskEdit8")->setText(QStringLiteral("+55,0"));
+        textReportControls().humidityLow()->setText(QStringLiteral("+35,0"));
+        textReportControls().humidityHigh()->setText(QStringLiteral("+55,0"));
         form().BuildReport(false);
         showPage3();
         for (TimeChart* ch : {form().graphPage().humidityChart(), form().graphPage().temperatureChart()}) {
@@ -328,7 +318,7 @@ TEST_F(GraphPageInWindow, APointWithoutANeighbourShowsAsADotOfItsColour)
             }
             ch->leftAxis().setGrid(true);
         }
-        form().graphPage().grab().save(shotPath(QStringLiteral("graph_page_%1.png").arg(QString::fromUtf8(c.name).replace(' ', '_'))));
+        Screenshot(form().graphPage(), QStringLiteral("graph_page_%1.png").arg(QString::fromUtf8(c.name).replace(' ', '_')));
     }
 }
 
@@ -370,9 +360,9 @@ TEST_F(GraphPageInWindow, TimeLabelsReadHoursAndMinutesOverTheDate)
                                           day + '|' + hm("14", "31") + sep + "00"}));
     EXPECT_EQ(drawn, (std::vector<QString>{hm("14", "29") + '\r' + day, hm("14", "30") + '\r' + day,
                                            hm("14", "31") + '\r' + day}));
-    QString text = QStringLiteral("15.06.13|14:30:59");
-    form().graphPage().rewriteLabel(form().graphPage().humidityChart(), &form().graphPage().humidityChart()->bottomAxis(), text);
-    EXPECT_EQ(text, QStringLiteral("14:30\r15.06.13"));
+    const TimeChart& chart = *form().graphPage().humidityChart();
+    EXPECT_EQ(form().graphPage().labelText(chart, chart.bottomAxis(), QStringLiteral("15.06.13|14:30:59")),
+              QStringLiteral("14:30\r15.06.13"));
 }
 
 TEST_F(GraphPageInWindow, ValueLabelsOnlyWithinTheQuantitysRange)
@@ -389,7 +379,7 @@ TEST_F(GraphPageInWindow, ValueLabelsOnlyWithinTheQuantitysRange)
         {1, 0, 0, 120, 0, 100}, {1, 2, -20, 120, 0, 100}, {1, 1, -100, 100, -60, 60}, {2, 1, -100, 100, -40, 50},
     };
     for (const Case& c : cases) {
-        form().graphPage().setDisplayMode(c.displayMode, false);
+        form().graphPage().setDisplayMode(DisplayMode(c.displayMode), false);
         TimeChart* ch = chart(c.chart);
         ch->leftAxis().setMinMax(c.min, c.max);
         const Labels labels = drawnLabels(ch);
@@ -442,8 +432,8 @@ TEST_F(GraphPageInWindow, DisplayModeSetsTheHumidityAxisTitle)
 {
     const char* titles[] = {"Относительная влажность, %", "Температура точки росы, °C", "Абсолютная влажность, г/куб.м"};
     for (int mode : {1, 2, 0}) {
-        gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->setItemIndex(mode);
-        gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->clicked();
+        textReportControls().modeSelector()->setItemIndex(mode);
+        textReportControls().modeSelector()->clicked();
         EXPECT_EQ(form().graphPage().humidityChart()->leftAxis().title(), QString::fromUtf8(titles[mode]));
     }
 }
@@ -453,17 +443,26 @@ TEST_F(GraphPageInWindow, PicturesOfThePage)
     buildDay(400);
     form().graphPage().setPartDividers(true, 7);
     showPage3();
-    EXPECT_TRUE(form().grab().save(shotPath("graph_page.png")));
-    EXPECT_TRUE(form().graphPage().humidityChart()->grab().save(shotPath("graph_chart1.png")));
-    EXPECT_TRUE(form().graphPage().temperatureChart()->grab().save(shotPath("graph_chart2.png")));
-    gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->setItemIndex(1);
-    gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->clicked();
+    EXPECT_TRUE(ShowsSomething(Screenshot(form(), QStringLiteral("graph_page.png"))));
+    for (TimeChart* chart : {form().graphPage().humidityChart(), form().graphPage().temperatureChart()}) {
+        const QImage picture = Screenshot(*chart, chart == form().graphPage().humidityChart() ? QStringLiteral("graph_chart1.png")
+                                                                                                : QStringLiteral("graph_chart2.png"));
+        EXPECT_EQ(picture.size(), chart->size());
+        // The series, the white back wall and the black axes at least.
+        EXPECT_TRUE(ShowsSomething(picture, 4)) << chart->objectName().toStdString();
+    }
+    textReportControls().modeSelector()->setItemIndex(1);
+    textReportControls().modeSelector()->clicked();
     form().graphPage().temperatureChart()->hide();
     form().graphPage().setHumidityAlign(ChartAlign::Client);
     form().graphPage().humidityChart()->bottomAxis().setVisible(true);
     form().graphPage().humidityChart()->setMarginBottom(4);
     QApplication::processEvents();
-    EXPECT_TRUE(form().grab().save(shotPath("graph_page_humidity_only.png")));
+    const QImage alone = Screenshot(*form().graphPage().humidityChart(), QStringLiteral("graph_page_humidity_only.png"));
+    // The humidity chart alone fills the page.
+    EXPECT_EQ(alone.height(), form().graphPage().humidityChart()->height());
+    EXPECT_GT(form().graphPage().humidityChart()->height(), form().graphPage().height() * 9 / 10);
+    EXPECT_TRUE(ShowsSomething(alone, 4));
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // axis modes made into ranges, chart visibility and page layout; the refused range that stops
 // the settings; the time span and the dividers on "Ok"; the pickers on opening.
 #include "support/main_window_fixture.h"
+#include "support/screenshots.h"
 #include "widgets/bevel_panel.h"
 #include "widgets/mask_edit.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/chart_axis.h"
 #include "views/graph_settings.h"
 #include "views/ui/graph_page.h"
 #include "views/ui/graph_setup_dialog.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +34,7 @@ double at(int h, int mi, int s = 0)
 TEST(GraphSetupDialogValues, ItHandsOverWhatItShowsAndOnlyWhenTheUserAsks)
 {
     GraphSetupDialog dialog(nullptr);
+    const GraphSetupControls controls(dialog);
     EXPECT_EQ(dialog.axisSettings(), GraphAxisSettings{}) << "the design values";
 
     std::vector<GraphAxisSettings> chosen;
@@ -52,7 +54,7 @@ TEST(GraphSetupDialogValues, ItHandsOverWhatItShowsAndOnlyWhenTheUserAsks)
     EXPECT_EQ(dialog.axisSettings(), shown);
 
     // The user's choice of a mode hands over the settings as they stand.
-    auto* humidityMode = gui::named<QComboBox>(dialog, "ComboBox1");
+    auto* humidityMode = controls.humidityMode();
     humidityMode->setCurrentIndex(kAxisAutomatic);
     EXPECT_TRUE(chosen.empty()) << "a mode set without the user is not handed over";
     emit humidityMode->activated(kAxisAutomatic);
@@ -62,17 +64,17 @@ TEST(GraphSetupDialogValues, ItHandsOverWhatItShowsAndOnlyWhenTheUserAsks)
 
     // The manual limits take input as the page says.
     dialog.enableManualLimits(GraphChart::Temperature, true);
-    EXPECT_FALSE(gui::named<MaskEdit>(dialog, "MaskEdit1")->isEnabled());
-    EXPECT_TRUE(gui::named<MaskEdit>(dialog, "MaskEdit4")->isEnabled());
+    EXPECT_FALSE(controls.humidityMinimum()->isEnabled());
+    EXPECT_TRUE(controls.temperatureMaximum()->isEnabled());
 
     // "Ok": the span of the pickers (to the minute as shown), the dividers and the axes.
     const double start = DayCountOf(QDate(2026, 3, 14), (10 * 60 + 5) * 60000);
     const double end = DayCountOf(QDate(2026, 3, 15), (8 * 60 + 30) * 60000);
     dialog.showSpan(start, end);
-    gui::named<QCheckBox>(dialog, "CheckBox1")->setChecked(true);
-    gui::named<QSpinBox>(dialog, "Parts")->setValue(12);
+    controls.dividers()->setChecked(true);
+    controls.parts()->setValue(12);
     dialog.show();
-    gui::named<QPushButton>(dialog, "Button1")->click();
+    controls.okButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_DOUBLE_EQ(applied[0].start, start);
@@ -96,12 +98,8 @@ protected:
         form().BuildReport(false);
     }
     GraphSetupDialog& dialog() const { return *form().graphSetupDialog(); }
-    // A control of the dialog by its designer name.
-    template <typename T>
-    T* in(const char* name) const
-    {
-        return gui::named<T>(dialog(), name);
-    }
+    // The dialog's controls.
+    GraphSetupControls setup() const { return GraphSetupControls(dialog()); }
     // A mode picked by the user in one of the two lists.
     void pick(QComboBox* list, int mode)
     {
@@ -117,35 +115,35 @@ protected:
 
 TEST_F(GraphSetup, AxisModesSetTheValueRangesAtOnce)
 {
-    pick(in<QComboBox>("ComboBox1"), kAxisAutomatic);
-    pick(in<QComboBox>("ComboBox2"), kAxisAutomatic);
+    pick(setup().humidityMode(), kAxisAutomatic);
+    pick(setup().temperatureMode(), kAxisAutomatic);
     EXPECT_EQ(range(chart1().leftAxis()), std::make_pair(38.0, 62.0));
     EXPECT_NEAR(chart2().leftAxis().minimum(), 19.5, 1e-9);
     EXPECT_NEAR(chart2().leftAxis().maximum(), 25.5, 1e-9);
-    EXPECT_FALSE(in<MaskEdit>("MaskEdit1")->isEnabled());
+    EXPECT_FALSE(setup().humidityMinimum()->isEnabled());
 
-    pick(in<QComboBox>("ComboBox1"), kAxisFullRange);
-    pick(in<QComboBox>("ComboBox2"), kAxisFullRange);
+    pick(setup().humidityMode(), kAxisFullRange);
+    pick(setup().temperatureMode(), kAxisFullRange);
     EXPECT_EQ(range(chart1().leftAxis()), std::make_pair(0.0, 100.0));
     EXPECT_EQ(range(chart2().leftAxis()), std::make_pair(0.0, 50.0));
 
-    in<MaskEdit>("MaskEdit3")->setText("-05,0");
-    in<MaskEdit>("MaskEdit4")->setText("+35,5");
-    pick(in<QComboBox>("ComboBox2"), kAxisManual);
+    setup().temperatureMinimum()->setText("-05,0");
+    setup().temperatureMaximum()->setText("+35,5");
+    pick(setup().temperatureMode(), kAxisManual);
     EXPECT_EQ(range(chart2().leftAxis()), std::make_pair(-5.0, 35.5));
-    EXPECT_TRUE(in<MaskEdit>("MaskEdit3")->isEnabled());
-    EXPECT_TRUE(in<MaskEdit>("MaskEdit4")->isEnabled());
-    EXPECT_FALSE(in<MaskEdit>("MaskEdit1")->isEnabled());
+    EXPECT_TRUE(setup().temperatureMinimum()->isEnabled());
+    EXPECT_TRUE(setup().temperatureMaximum()->isEnabled());
+    EXPECT_FALSE(setup().humidityMinimum()->isEnabled());
 }
 
 TEST_F(GraphSetup, HiddenChartsAndTheLayoutOfThePage)
 {
-    gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+    mainControls().pages()->setCurrentWidget(mainControls().graphTab());
     QApplication::processEvents();
     const int panel = form().graphPage().height();
 
-    pick(in<QComboBox>("ComboBox1"), kAxisAutomatic);
-    pick(in<QComboBox>("ComboBox2"), kAxisAutomatic);
+    pick(setup().humidityMode(), kAxisAutomatic);
+    pick(setup().temperatureMode(), kAxisAutomatic);
     EXPECT_FALSE(chart1().isHidden());
     EXPECT_FALSE(chart2().isHidden());
     EXPECT_EQ(chart1().height(), panel / 2 - 16);
@@ -155,31 +153,31 @@ TEST_F(GraphSetup, HiddenChartsAndTheLayoutOfThePage)
     EXPECT_FALSE(chart2().titleVisible());
 
     // Only the temperature chart: it fills the page with its own title and the time axis.
-    pick(in<QComboBox>("ComboBox1"), kAxisOff);
+    pick(setup().humidityMode(), kAxisOff);
     EXPECT_TRUE(chart1().isHidden());
     EXPECT_EQ(chart2().height(), panel - 2 * form().graphPage().contentsMargins().top());
     EXPECT_TRUE(chart2().titleVisible());
     EXPECT_TRUE(chart2().bottomAxis().visible());
 
     // Only the humidity chart.
-    pick(in<QComboBox>("ComboBox1"), kAxisAutomatic);
-    pick(in<QComboBox>("ComboBox2"), kAxisOff);
+    pick(setup().humidityMode(), kAxisAutomatic);
+    pick(setup().temperatureMode(), kAxisOff);
     EXPECT_TRUE(chart2().isHidden());
     EXPECT_TRUE(chart1().bottomAxis().visible());
     EXPECT_GT(chart1().height(), panel / 2);
 
-    pick(in<QComboBox>("ComboBox1"), kAxisOff);
+    pick(setup().humidityMode(), kAxisOff);
     EXPECT_TRUE(chart1().isHidden());
     EXPECT_TRUE(chart2().isHidden());
 }
 
 TEST_F(GraphSetup, ARefusedMaximumStopsTheSettingsThere)
 {
-    pick(in<QComboBox>("ComboBox2"), kAxisFullRange);
-    in<MaskEdit>("MaskEdit1")->setText("+80,0");
-    in<MaskEdit>("MaskEdit2")->setText("+20,0");
-    in<QComboBox>("ComboBox1")->setCurrentIndex(kAxisManual);
-    in<QComboBox>("ComboBox2")->setCurrentIndex(kAxisAutomatic);
+    pick(setup().temperatureMode(), kAxisFullRange);
+    setup().humidityMinimum()->setText("+80,0");
+    setup().humidityMaximum()->setText("+20,0");
+    setup().humidityMode()->setCurrentIndex(kAxisManual);
+    setup().temperatureMode()->setCurrentIndex(kAxisAutomatic);
     try {
         form().graphPage().applyAxisSettings(dialog().axisSettings());
         FAIL() << "the humidity axis must refuse 20 after 80";
@@ -190,8 +188,8 @@ TEST_F(GraphSetup, ARefusedMaximumStopsTheSettingsThere)
     // The temperature axis was not reached: still the wide range, not its automatic limits.
     EXPECT_EQ(range(chart2().leftAxis()), std::make_pair(-10000.0, 10000.0));
     // The humidity limits were taken up before the refusal.
-    EXPECT_TRUE(in<MaskEdit>("MaskEdit1")->isEnabled());
-    EXPECT_FALSE(in<MaskEdit>("MaskEdit3")->isEnabled());
+    EXPECT_TRUE(setup().humidityMinimum()->isEnabled());
+    EXPECT_FALSE(setup().temperatureMinimum()->isEnabled());
 }
 
 TEST_F(GraphSetup, OpeningPutsTheSeriesSpanIntoThePickersAndOkSetsTheTimeSpanAndDividers)
@@ -201,7 +199,7 @@ TEST_F(GraphSetup, OpeningPutsTheSeriesSpanIntoThePickersAndOkSetsTheTimeSpanAnd
         ran = true;
         checkOpenDialog();
     });
-    gui::named<QAction>(form(), "AcSetupGraph")->trigger();
+    mainControls().graphSetupAction()->trigger();
     ASSERT_TRUE(ran);
     EXPECT_FALSE(dialog().isVisible());
     for (TimeChart* chart : {&chart1(), &chart2()}) {
@@ -215,49 +213,48 @@ TEST_F(GraphSetup, OpeningPutsTheSeriesSpanIntoThePickersAndOkSetsTheTimeSpanAnd
 
 void GraphSetup::checkOpenDialog()
 {
-    EXPECT_EQ(in<QDateEdit>("DateTimePicker1")->date(), QDate(2026, 3, 14));
-    EXPECT_EQ(in<QTimeEdit>("DateTimePicker2")->time(), QTime(10, 0));
-    EXPECT_EQ(in<QTimeEdit>("DateTimePicker4")->time(), QTime(12, 30));  // the series holds minutes
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("screenshots");
-    QDir().mkpath(folder);
-    dialog().grab().save(QDir(folder).filePath("select_form.png"));
+    EXPECT_EQ(setup().startDate()->date(), QDate(2026, 3, 14));
+    EXPECT_EQ(setup().startTime()->time(), QTime(10, 0));
+    EXPECT_EQ(setup().endTime()->time(), QTime(12, 30));  // the series holds minutes
+    EXPECT_TRUE(ShowsSomething(Screenshot(dialog(), QStringLiteral("select_form.png"))));
 
     // A start after the end gives the same span as the two swapped.
-    in<QTimeEdit>("DateTimePicker2")->setTime(QTime(12, 0, 30));
-    in<QTimeEdit>("DateTimePicker4")->setTime(QTime(11, 0));
-    in<QCheckBox>("CheckBox1")->setChecked(true);
-    in<QSpinBox>("Parts")->setValue(3);
-    in<QPushButton>("Button1")->click();
+    setup().startTime()->setTime(QTime(12, 0, 30));
+    setup().endTime()->setTime(QTime(11, 0));
+    setup().dividers()->setChecked(true);
+    setup().parts()->setValue(3);
+    setup().okButton()->click();
 }
 
 TEST_F(GraphSetup, WithoutPointsThePickersShowDayZero)
 {
     setRecords({});
     gui::whileModal(dialog(), [&] {
-        EXPECT_EQ(in<QDateEdit>("DateTimePicker1")->date(), QDate(1899, 12, 30));
-        EXPECT_EQ(in<QTimeEdit>("DateTimePicker2")->time(), QTime(0, 0));
+        EXPECT_EQ(setup().startDate()->date(), QDate(1899, 12, 30));
+        EXPECT_EQ(setup().startTime()->time(), QTime(0, 0));
     });
-    gui::named<QAction>(form(), "AcSetupGraph")->trigger();
+    mainControls().graphSetupAction()->trigger();
 }
 
 TEST_F(GraphSetup, OkClosesTheDialogEvenWhenAnAxisRefusesItsLimits)
 {
     dialog().show();
     QApplication::processEvents();
-    in<MaskEdit>("MaskEdit3")->setText("+30,0");
-    in<MaskEdit>("MaskEdit4")->setText("+10,0");
-    in<QComboBox>("ComboBox2")->setCurrentIndex(kAxisManual);
-    in<QCheckBox>("CheckBox1")->setChecked(true);
-    EXPECT_THROW(in<QPushButton>("Button1")->click(), AxisRangeError);
+    setup().temperatureMinimum()->setText("+30,0");
+    setup().temperatureMaximum()->setText("+10,0");
+    setup().temperatureMode()->setCurrentIndex(kAxisManual);
+    setup().dividers()->setChecked(true);
+    setup().okButton()->click();
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError), QStringList{"Axis Maximum Value must be >= Minimum."});
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_TRUE(form().graphPage().partDividersEnabled());
 }
 
 TEST_F(GraphSetup, ShowingTheGraphPageAppliesTheModes)
 {
-    in<QComboBox>("ComboBox1")->setCurrentIndex(kAxisOff);  // chosen without the user: not applied yet
+    setup().humidityMode()->setCurrentIndex(kAxisOff);  // chosen without the user: not applied yet
     EXPECT_FALSE(chart1().isHidden());
-    gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(gui::named<QWidget>(form(), "TabSheet3"));
+    mainControls().pages()->setCurrentWidget(mainControls().graphTab());
     QApplication::processEvents();
     EXPECT_TRUE(chart1().isHidden());
 }

@@ -66,8 +66,7 @@ protected:
         std::vector<MeasurementRecord> records;
         for (int i = 0; i < rows; ++i)
             records.push_back({at(i), static_cast<int16_t>(4000 + 10 * i % 5000), 2000});
-        setReport(records, QStringLiteral("1A2B"), at(24 * 60));
-        form().document().state().ReportComment = QStringLiteral("склад");
+        setReport(records, QStringLiteral("1A2B"), at(24 * 60), QStringLiteral("склад"));
         form().BuildReport(false);
     }
 };
@@ -109,14 +108,14 @@ TEST_F(PrintServer, TheGraphAfterARangedTablePrintoutPrintsItsPage)
         dialog->accept();
     });
     driver.start();
-    gui::named<QAction>(form(), "AcPrintReport")->trigger();
+    mainControls().printTableAction()->trigger();
     const std::vector<PrivatePrintServer::Job> table = server->endedJobs(1);
     ASSERT_EQ(table.size(), 1u) << server->error().toStdString();
     ASSERT_EQ(form().reportOutput().printer()->printRange(), QPrinter::PageRange) << "the range was chosen";
     EXPECT_GE(table[0].pages, 1);
     EXPECT_EQ(table[0].name, QStringLiteral("Kelmora — Термогигрометр №1A2B - склад"));
 
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     const std::vector<PrivatePrintServer::Job> jobs = server->endedJobs(2);
     ASSERT_EQ(jobs.size(), 2u) << server->error().toStdString();
     EXPECT_EQ(dialogsSeen, 2);
@@ -127,7 +126,7 @@ TEST_F(PrintServer, TheGraphAfterARangedTablePrintoutPrintsItsPage)
 
     // All pages of the table after that: the whole table, more sheets than the range had.
     allPages = true;
-    gui::named<QAction>(form(), "AcPrintReport")->trigger();
+    mainControls().printTableAction()->trigger();
     const std::vector<PrivatePrintServer::Job> all = server->endedJobs(3);
     ASSERT_EQ(all.size(), 3u) << server->error().toStdString();
     EXPECT_GT(all[2].pages, table[0].pages);

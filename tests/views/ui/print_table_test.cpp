@@ -3,7 +3,7 @@
 // and footer, the header row once, portrait always, the time of printing, a failing printer.
 #include "support/main_window_fixture.h"
 #include "widgets/standard_error.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/ui/report_table_model.h"
 
 #include <QImage>
@@ -90,20 +90,19 @@ protected:
     }
 
     // "Распечатать таблицу" chosen by the user.
-    void printTable() { gui::named<QAction>(form(), "AcPrintReport")->trigger(); }
+    void printTable() { mainControls().printTableAction()->trigger(); }
 
     // dataRows readings a minute apart from 10:00, humidity 40,0 + row/10, temperature 20,00.
     void build(int dataRows)
     {
-        ReportState& r = form().document().state();
-        r.ReportData.clear();
+        ReportState r;
         for (int i = 0; i < dataRows; ++i)
             r.ReportData.push_back({at(i), static_cast<int16_t>(4000 + 10 * i % 5000), 2000});
-        r.ReportCount = r.ReportData.size();
         r.IntervalStart = 0;
         r.IntervalEnd = at(24 * 60);
         r.DeviceNumberText = QStringLiteral("1A2B");
         r.ReportComment = QStringLiteral("склад");
+        form().document().replace(r);
         form().BuildReport(false);
     }
 
@@ -248,7 +247,7 @@ TEST_F(PrintTable, TheGraphAfterARangedTablePrintoutIsAJobOfItsOwn)
     const QString title = QStringLiteral("Kelmora — Термогигрометр №1A2B - склад");
     EXPECT_EQ(printer.docName(), title);
     QFile::remove(pdf);
-    gui::named<QAction>(form(), "AcPrintGraph")->trigger();
+    mainControls().printGraphAction()->trigger();
     EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
     EXPECT_EQ(printer.fromPage(), 0);
     EXPECT_EQ(printer.docName(), title);
@@ -397,18 +396,18 @@ TEST_F(PrintTable, AFailingPrinterEndsTheJobInTheStandardErrorBox)
     build(3);
     QPrinter& printer = pdfPrinter();
     printer.setOutputFileName(QDir(dir.path()).filePath(QStringLiteral("missing/table.pdf")));
-    gui::named<QTabWidget>(form(), "PageControl1")->setCurrentWidget(&form().textReportPage());
+    mainControls().pages()->setCurrentWidget(&form().textReportPage());
     QApplication::processEvents();
-    // Button10 clicked as the window delivers it: the error escapes the handler and ends up in
-    // the standard error box.
-    QPushButton* button = gui::named<QPushButton>(form().textReportPage(), "Button10");
+    // The print button clicked as the window delivers it: the error ends the handler and is
+    // shown in the standard error box.
+    QPushButton* button = textReportControls().printTableButton();
     const QPointF centre = QRectF(button->rect()).center();
     QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    DeliverGuarded(*qApp, button, &press, dialogs);
-    DeliverGuarded(*qApp, button, &release, dialogs);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
     EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Print).size(), 1);
     const QStringList errors = dialogs.texts(FakeDialogs::Kind::StandardError);
     ASSERT_EQ(errors.size(), 1);
@@ -455,12 +454,8 @@ TEST_F(PrintTable, AJobWithoutAnyPrinterSaysSoPlainly)
     form().reportOutput().usePrinter(std::make_shared<QPrinter>(QPrinter::HighResolution));
     form().reportOutput().printer()->setPrinterName(QString());
     form().reportOutput().printer()->setOutputFileName(QString());
-    try {
-        printTable();
-        FAIL() << "printing without a printer must fail";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Принтер не установлен"));
-    }
+    printTable();
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError), QStringList{QStringLiteral("Принтер не установлен.")});
 }
 
 }  // namespace

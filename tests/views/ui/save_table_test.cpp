@@ -5,7 +5,7 @@
 #include "widgets/radio_group.h"
 #include "widgets/wait_window.h"
 #include "logging/report_file_error.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "support/file_bytes.h"
 
 #include <QAction>
@@ -30,14 +30,14 @@ protected:
     void save(int entry, const QString& typed)
     {
         dialogs.saveAnswers.push_back(SaveFileChoice{path(typed), entry});
-        gui::named<QAction>(form(), "AcSave")->trigger();
+        mainControls().saveAction()->trigger();
     }
 };
 
 TEST_F(SaveTable, TheDialogProposesTodaysDateBesideTheProgramAndKeepsTheLastEntry)
 {
     dialogs.saveAnswers.push_back(std::nullopt);
-    gui::named<QAction>(form(), "AcSave")->trigger();
+    mainControls().saveAction()->trigger();
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     const SaveFileRequest& r = dialogs.saveRequests[0];
     EXPECT_EQ(r.title, "Записать");
@@ -56,7 +56,7 @@ TEST_F(SaveTable, TheDialogProposesTodaysDateBesideTheProgramAndKeepsTheLastEntr
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QRegularExpression("\\.(txt|htm|doc|xls)$")), QStringList());
 
     save(4, "first");
-    gui::named<QAction>(form(), "AcSave")->trigger();  // cancelled again
+    mainControls().saveAction()->trigger();  // cancelled again
     EXPECT_EQ(dialogs.saveRequests.back().filterIndex, 4);
 }
 
@@ -83,7 +83,7 @@ TEST_F(SaveTable, EachEntryForcesItsExtensionAndWriter)
             EXPECT_FALSE(QFileInfo::exists(path(c.typed)));
         EXPECT_FALSE(form().waitWindow()->isVisible());
     }
-    EXPECT_EQ(gui::named<QLabel>(*form().waitWindow(), "Label1")->text(), "Подождите, идет сохранение отчета...");
+    EXPECT_EQ(WaitWindowControls(*form().waitWindow()).text()->text(), "Подождите, идет сохранение отчета...");
     // The ".doc" file is the text form byte for byte; its rows are the table's.
     EXPECT_EQ(bytes("c.doc"), bytes("a.txt"));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes("a.txt").constData() + 2),
@@ -95,7 +95,7 @@ TEST_F(SaveTable, EachEntryForcesItsExtensionAndWriter)
 
 TEST_F(SaveTable, TheExportFollowsTheDisplayMode)
 {
-    gui::named<RadioGroup>(form().textReportPage(), "RadioGroup1")->setItemIndex(1);
+    textReportControls().modeSelector()->setItemIndex(1);
     save(1, "dew");
     const QByteArray b = bytes("dew.txt");
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
@@ -105,7 +105,10 @@ TEST_F(SaveTable, TheExportFollowsTheDisplayMode)
 TEST_F(SaveTable, AFileThatCannotBeWrittenIsAnErrorAndTheWaitWindowGoes)
 {
     QDir(dir.path()).mkdir("taken.txt");
-    EXPECT_THROW(save(1, "taken.txt"), ReportFileError);
+    save(1, "taken.txt");
+    const QStringList errors = dialogs.texts(FakeDialogs::Kind::StandardError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("taken.txt"))) << errors[0].toStdString();
     EXPECT_FALSE(form().waitWindow()->isVisible());
 }
 

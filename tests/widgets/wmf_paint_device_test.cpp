@@ -1,6 +1,6 @@
 // Painting on the metafile device: what a QPainter draws lands in the metafile's records at the
 // painter's transformed places, in its colours, with the text in the Windows-1251 code page.
-#include "views/ui/wmf_paint_device.h"
+#include "widgets/wmf_paint_device.h"
 
 #include "logging/cp1251.h"
 

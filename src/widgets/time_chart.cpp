@@ -1,9 +1,9 @@
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
-#include "views/ui/rgb_color.h"
+#include "widgets/rgb_color.h"
 
 #include "widgets/design_font.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "views/axis_ticks.h"
 #include "views/series_decimation.h"
 
@@ -319,7 +319,8 @@ void TimeChart::drawAxis(QPainter& painter, ChartAxis& axis, const Layout& l, Ax
         if (!labels)
             continue;
         QString text = axis.kind() == ChartAxis::Kind::DateTime ? DateTimeLabelText(v, timeSeparator_) : ValueLabelText(v);
-        emit getAxisLabel(&axis, text);
+        if (labelFormatter_)
+            text = labelFormatter_(axis, text);
         if (text.isEmpty())
             continue;
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

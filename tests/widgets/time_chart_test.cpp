@@ -1,9 +1,9 @@
 // TimeChart on its own: segments in the colour of their end point, drawing into any rectangle
 // at a print resolution, the gestures mapped to axis ranges, and an empty or one-point series.
 #include "support/gui_helpers.h"
-#include "report/date_time.h"
+#include "platform/date_time.h"
 #include "report/report_builder.h"
-#include "views/ui/time_chart.h"
+#include "widgets/time_chart.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -27,7 +27,6 @@ std::shared_ptr<const ReportTable> tableOf(const std::vector<double>& humidities
     ReportState s;
     for (std::size_t i = 0; i < humidities.size(); ++i)
         s.ReportData.push_back({at(int(i), 0), int16_t(std::lround(humidities[i] * 100)), 2000});
-    s.ReportCount = s.ReportData.size();
     s.IntervalEnd = at(23, 59);
     ReportSettings settings;
     settings.minHumidityText = QStringLiteral("+35,0");
@@ -252,7 +251,6 @@ TEST_F(Chart, EmptyAndSinglePointSeries)
         ReportState st;
         for (int k = 0; k < 5; ++k)
             st.ReportData.push_back({at(12, 0) + k * 10 / 86400.0, int16_t(4100 + 200 * k), 2000});
-        st.ReportCount = st.ReportData.size();
         st.IntervalEnd = at(23, 59);
         ReportSettings coloured;
         coloured.colorChart = true;

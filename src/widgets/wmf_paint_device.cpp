@@ -1,6 +1,6 @@
-#include "views/ui/wmf_paint_device.h"
+#include "widgets/wmf_paint_device.h"
 
-#include "views/ui/rgb_color.h"
+#include "widgets/rgb_color.h"
 
 #include <QFontInfo>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "views/ui/table_printout.h"
+#include "widgets/table_printout.h"
 
 #include "platform/clock.h"
 #include "widgets/design_font.h"
-#include "views/ui/print_job.h"
+#include "widgets/print_job.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

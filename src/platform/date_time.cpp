@@ -1,4 +1,4 @@
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <QLocale>
 #include <QRegularExpression>

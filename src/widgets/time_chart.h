@@ -1,7 +1,7 @@
 // TimeChart: the flat time chart of the graph page — one line series of a built report
 // against a date-time bottom axis and a value left axis, the title, white back wall, point
-// colours per segment, the zoom / undo-zoom / pan gestures, and hooks for the axis labels and
-// for drawing over the finished chart. render() draws it into any rectangle: the screen, a
+// colours per segment, the zoom / undo-zoom / pan gestures, a formatter for the axis labels and
+// a hook for drawing over the finished chart. render() draws it into any rectangle: the screen, a
 // printer page or a picture.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -64,6 +65,13 @@ public:
     // The time separator of the bottom axis labels (the system's by default).
     void setTimeSeparator(QChar separator);
 
+    // Makes the text drawn at an axis tick from the chart's own (the value, or the date and
+    // time, in the axis's form); an empty text leaves the tick without its label. Without
+    // one the chart's own text is drawn.
+    using LabelFormatter = std::function<QString(const ChartAxis& axis, const QString& text)>;
+    void setLabelFormatter(LabelFormatter formatter) { labelFormatter_ = std::move(formatter); }
+    const LabelFormatter& labelFormatter() const { return labelFormatter_; }
+
     // The plot area (inside the axes) of a chart laid out at the given size, and at the
     // widget's size.
     QRect plotRectFor(QSize size) const;
@@ -89,8 +97,6 @@ signals:
     // After every drawing of the chart, on its painter; plot is the plot area in the
     // painter's coordinates.
     void afterDraw(QPainter& painter, const QRect& plot);
-    // Before each axis label is drawn; an empty text leaves the tick without its label.
-    void getAxisLabel(ChartAxis* axis, QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,6 +105,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    LabelFormatter labelFormatter_;
     struct Layout;
     Layout layoutFor(QSizeF size) const;
     void draw(QPainter& painter, QSizeF size);

@@ -1,6 +1,6 @@
 // Day counts: the minute of a time stamp, validity in the years 1 to 9999, and date and time
 // texts made arithmetically with the system's separators.
-#include "report/date_time.h"
+#include "platform/date_time.h"
 
 #include <gtest/gtest.h>
 
