@@ -104,7 +104,7 @@ void MainWindow::setWindows(const Windows& windows)
             Guarded(dialogs_, [this](const GraphSetup& setup) { graphPage_->applySetup(setup); }));
     connect(graphPage_, &GraphPage::manualLimitsEnabled, graphSetupDialog_, &GraphSetupDialog::enableManualLimits);
     connect(graphSetupDialog_, &GraphSetupDialog::picturesRequested, this,
-            [this] { runUserWork(&MainWindow::saveChartPictures); });
+            [this] { runUserWork([this] { output_->saveChartPictures(); }); });
     reportSelectionDialog_ = windows.reportSelection;
 }
 

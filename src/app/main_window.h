@@ -130,17 +130,12 @@ private slots:
     void takeReading();
     // The reading panel's save button: the working report moves to the typed name.
     void saveWorkingReport();
-    void saveTable();
-    void printTable();
-    void printGraph();
     void openGraphSetup();
     // "Анализ климата…": the climate of the loaded report's interval, in a dialog of its own.
     void openClimateAnalysis();
     void loadStoredReport();
     // Page 3 shown: the graph setup's axis settings applied to the charts.
     void applyGraphSetupOnShow();
-    // The graph setup's "Записать графики в файл": both charts as pictures.
-    void saveChartPictures();
 
 private:
     // The window's lifecycle: made, shown for the first time, asked to close, closed, destroyed.
@@ -184,7 +179,7 @@ private:
     void rebuildFromWorkingReport();
     void rebuildIfPending();
     // A handler of the user's (an action): readings that end meanwhile rebuild the pages after it.
-    void runUserWork(void (MainWindow::*handler)());
+    void runUserWork(const std::function<void()>& work);
     void saveSettingsBeforeFatalEnd();
     // Runs one of the program's modal dialogs with the boxes and file dialogs it opens owned
     // by it, so they stack above it.

@@ -1,5 +1,6 @@
 // MainWindow: the action list with its pictures, the menu bar, the toolbar and the status bar.
 #include "app/main_window.h"
+#include "views/ui/report_output.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,7 +18,7 @@ struct ActionSpec {
     QKeySequence shortcut;
     int picture;
     bool enabled;
-    void (MainWindow::*handler)();
+    std::function<void(MainWindow&)> handler;
 };
 
 }  // namespace
@@ -34,7 +35,7 @@ void MainWindow::createActions()
         {&MainWindow::connectAction_, "AcConnect", "&Установить связь", "Установить связь с прибором",
          QKeySequence(Qt::Key_F5), 8, true, &MainWindow::checkConnection},
         {&MainWindow::saveAction_, "AcSave", "&Сохранить отчёт", "Сохранить отчёт", {}, 1, false,
-         &MainWindow::saveTable},
+         [](MainWindow& w) { w.output_->saveTable(); }},
         {&MainWindow::operationsAction_, "AcOperations", "&Операции", "Операции", {}, 5, true,
          &MainWindow::showOperationsPage},
         {&MainWindow::textReportAction_, "AcTextReport", "&Текстовый отчёт", "Текстовый отчёт", {}, 6, false,
@@ -42,9 +43,9 @@ void MainWindow::createActions()
         {&MainWindow::graphReportAction_, "AcGraphReport", "&Графический отчёт", "Графический отчёт", {}, 7, false,
          &MainWindow::showGraphPage},
         {&MainWindow::printGraphAction_, "AcPrintGraph", "Распечатать график", "Распечатать график", {}, 15, false,
-         &MainWindow::printGraph},
+         [](MainWindow& w) { w.output_->printGraph(); }},
         {&MainWindow::printTableAction_, "AcPrintReport", "Распечатать таблицу", "Распечатать таблицу", {}, 15,
-         false, &MainWindow::printTable},
+         false, [](MainWindow& w) { w.output_->printTable(); }},
         {&MainWindow::graphSetupAction_, "AcSetupGraph", "Настройка графика", "Настройка графика", {}, 7, false,
          &MainWindow::openGraphSetup},
         {&MainWindow::loadReportAction_, "AcLoadReport", "&Загрузить отчет", "Загрузить отчет", {}, 14, true,
@@ -63,7 +64,7 @@ void MainWindow::createActions()
         a->setIconVisibleInMenu(false);
         a->setProperty("imageIndex", s.picture);
         a->setEnabled(s.enabled);
-        connect(a, &QAction::triggered, this, [this, handler = s.handler] { runUserWork(handler); });
+        connect(a, &QAction::triggered, this, [this, handler = s.handler] { runUserWork([this, &handler] { handler(*this); }); });
         // Added to the window itself, so the shortcuts work wherever the focus is in it.
         addAction(a);
         this->*s.member = a;

@@ -29,26 +29,6 @@ void MainWindow::createOutput()
                                [this] { prepareChartsForOutput(); }, this);
 }
 
-void MainWindow::saveTable()
-{
-    output_->saveTable();
-}
-
-void MainWindow::printTable()
-{
-    output_->printTable();
-}
-
-void MainWindow::printGraph()
-{
-    output_->printGraph();
-}
-
-void MainWindow::saveChartPictures()
-{
-    output_->saveChartPictures();
-}
-
 void MainWindow::BuildReport(bool FromReading)
 {
     document_->build(FromReading);

@@ -222,7 +222,7 @@ void MainWindow::readingDone()
     // What the user asked for meanwhile that had to wait for the reading.
     if (loadAfterReading_) {
         loadAfterReading_ = false;
-        afterStep([this] { runUserWork(&MainWindow::loadStoredReport); });
+        afterStep([this] { runUserWork([this] { loadStoredReport(); }); });
     }
     if (closeAfterReading_) {
         closeAfterReading_ = false;
@@ -230,18 +230,18 @@ void MainWindow::readingDone()
     }
 }
 
-void MainWindow::runUserWork(void (MainWindow::*handler)())
+void MainWindow::runUserWork(const std::function<void()>& work)
 {
-    struct Work {
+    struct UnderWay {
         MainWindow& w;
-        explicit Work(MainWindow& window) : w(window) { ++w.userWork_; }
-        ~Work()
+        explicit UnderWay(MainWindow& window) : w(window) { ++w.userWork_; }
+        ~UnderWay()
         {
             if (--w.userWork_ == 0 && w.rebuildPending_)
                 w.afterStep([&window = w] { window.rebuildIfPending(); });
         }
-    } work(*this);
-    RunGuarded(dialogs_, [this, handler] { (this->*handler)(); });
+    } underWay(*this);
+    RunGuarded(dialogs_, work);
 }
 
 void MainWindow::saveSettingsBeforeFatalEnd()

@@ -10,6 +10,7 @@
 #include "logging/report_state.h"
 #include "platform/date_time.h"
 #include "report/number_format.h"
+#include "report/report_rows.h"
 #include "views/csv_export.h"
 #include "views/export_file.h"
 #include "report/report_builder.h"
@@ -55,14 +56,15 @@ int run(const QStringList& args)
             SaveToCSV(o.out, state);
             return 0;
         }
-        const ReportSettings settings = ReportSettingsFor(o, *stored);
-        const ReportTable table = BuildReport(state, settings, false);
+        // The rows are made again as each pass of the export needs them: however long the
+        // report, no table of it is held.
+        const StreamedReport report(state, ReportSettingsFor(o, *stored));
         if (o.format == QLatin1String("txt"))
-            SaveToASCII(o.out, table);
+            SaveToASCII(o.out, report);
         else if (o.format == QLatin1String("xls"))
-            SaveToXLS(o.out, table);
+            SaveToXLS(o.out, report);
         else
-            SaveToHTML(o.out, table, PlatformColors{0xF0F0F0, 0xFFFFFF, 0x000000});
+            SaveToHTML(o.out, report, PlatformColors{0xF0F0F0, 0xFFFFFF, 0x000000});
     } catch (const ReportFileError& e) {
         printErr(Cli::tr("kelmora-cli report: %1").arg(e.text()));
         return ExitNoAnswer;

@@ -40,12 +40,13 @@ Thresholds ThresholdsFromMaskTexts(const QString& minHumidity, const QString& ma
             ParseDecimal(BlanksToZeros(minTemperature)), ParseDecimal(BlanksToZeros(maxTemperature))};
 }
 
-ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& settings)
+ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& settings, Rows rows)
     : records_(state.ReportData),
       count_(state.ReportData.size()),
       startMinute_(TryTruncToMinute(state.IntervalStart)),
       endMinute_(TryTruncToMinute(state.IntervalEnd)),
       colorChart_(settings.colorChart),
+      rows_(rows),
       mode_(settings.displayMode == DisplayMode::DewPoint || settings.displayMode == DisplayMode::AbsoluteHumidity
                 ? settings.displayMode
                 : DisplayMode::RelativeHumidity),
@@ -66,7 +67,8 @@ ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& set
     table_.timeSeparator_ = separators.time;
     table_.title_ = QStringLiteral("Термогигрометр №") + state.DeviceNumberText + QStringLiteral(" - ") + state.ReportComment;
     table_.noData_ = count_ == 0;
-    table_.rows_.reserve(static_cast<std::size_t>(count_));
+    if (rows_ == Rows::Kept)
+        table_.rows_.reserve(static_cast<std::size_t>(count_));
 }
 
 double ReportBuilder::convertHumidity(int16_t rh, int16_t t)
@@ -75,6 +77,9 @@ double ReportBuilder::convertHumidity(int16_t rh, int16_t t)
         return rh / 100.0;
     if (mode_ == DisplayMode::AbsoluteHumidity)
         return (*memo_)(rh, t);  // costs about what a lookup does
+    // Rows written out as they are made cannot wait for the dew points met first.
+    if (rows_ == Rows::Taken)
+        return (*memo_)(rh, t);
     const uint32_t key = HumidityMemo::keyOf(rh, t);
     if (const double* known = memo_->find(key))
         return *known;
@@ -192,6 +197,12 @@ void ReportBuilder::AddReportRow(qsizetype i)
     const uint8_t colours = uint8_t(pointColour(humidity_, th.humidityLow, th.humidityHigh)
                                     | (pointColour(temperature_ / 100.0, th.temperatureLow, th.temperatureHigh) << 2));
     table_.rows_.push_back(ReportRow{recordMinute_, humidity_, temperature_, *flags, colours});
+}
+
+void ReportBuilder::takeRows(std::vector<ReportRow>& rows)
+{
+    rows.clear();
+    rows.swap(table_.rows_);
 }
 
 ReportTable ReportBuilder::finish()

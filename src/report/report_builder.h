@@ -49,7 +49,10 @@ Thresholds ThresholdsFromMaskTexts(const QString& minHumidity, const QString& ma
 // checked on its own.
 class ReportBuilder {
 public:
-    ReportBuilder(const ReportState& state, const ReportSettings& settings);
+    // How the rows are kept: all of them in the table (what the pages show), or a few at a
+    // time for whoever writes them out (takeRows), every conversion made when first met.
+    enum class Rows { Kept, Taken };
+    ReportBuilder(const ReportState& state, const ReportSettings& settings, Rows rows = Rows::Kept);
 
     // Validates and converts record i, carries the last valid values forward over invalid
     // readings, updates the statistics and the current minute. Returns the flags (RowFlag bits), or
@@ -61,6 +64,8 @@ public:
     void AddReportRow(qsizetype i);
 
     qsizetype recordCount() const { return count_; }
+    // The rows added since the last call (Rows::Taken), into rows, which is emptied first.
+    void takeRows(std::vector<ReportRow>& rows);
     ReportTable finish();
 
 private:
@@ -127,6 +132,7 @@ private:
     std::optional<double> startMinute_;
     std::optional<double> endMinute_;
     bool colorChart_ = false;
+    Rows rows_ = Rows::Kept;
     ReportTable table_;
     DisplayMode mode_ = DisplayMode::RelativeHumidity;
     HumidityMemo ownMemo_;

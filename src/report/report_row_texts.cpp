@@ -22,12 +22,20 @@ void ReportRowTexts::number(int column, double value)
 
 void ReportRowTexts::make(qsizetype row)
 {
-    if (row <= 0 || table_.isNoData() || row >= table_.rowCount()) {
-        for (int c = 0; c < ReportTable::kColumnCount; ++c)
-            copy(c, table_.cellText(row, c));
-        return;
-    }
-    const ReportRow& r = table_.rows()[std::size_t(row - 1)];
+    if (row <= 0 || table_.isNoData() || row >= table_.rowCount())
+        makeFixed(row);
+    else
+        make(table_.rows()[std::size_t(row - 1)]);
+}
+
+void ReportRowTexts::makeFixed(qsizetype row)
+{
+    for (int c = 0; c < ReportTable::kColumnCount; ++c)
+        copy(c, table_.cellText(row, c));
+}
+
+void ReportRowTexts::make(const ReportRow& r)
+{
     if (const auto parts = SplitDayCount(r.minute)) {
         // Consecutive rows mostly share their day.
         if (parts->day != day_) {

@@ -15,10 +15,17 @@
 
 class ReportRowTexts {
 public:
+    // table gives the header texts, the separators and the "no data" row; its rows are only
+    // read by make(qsizetype).
     explicit ReportRowTexts(const ReportTable& table);
 
     // Makes the texts of grid row r (0 the header row); they stay until the next call.
     void make(qsizetype row);
+    // Makes the texts of a row that is no data row: the header row (0), or the "no data" row
+    // (1) of a table without data.
+    void makeFixed(qsizetype row);
+    // Makes the texts of a data row.
+    void make(const ReportRow& row);
     QStringView text(int column) const { return {texts_[column], lengths_[column]}; }
 
     // The number a value cell's text shows (ParseDecimal of the text) of the row made last,

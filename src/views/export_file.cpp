@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +27,44 @@ ReportFileError cannotWrite(const QString& fileName, int errnum)
                                .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), SystemErrorText(errnum)));
 }
 
-// A write-only device on a file descriptor that keeps the system's reason of a failed write
-// (QFile reports a short write on a full disk as "Unknown error").
-class DescriptorDevice : public QIODevice {
+// A write-only device on a file descriptor that writes on a thread of its own: the bytes are
+// collected in a buffer of a few megabytes, handed to the thread when it is full, and the
+// export goes on making the next ones while the system takes these. A failed write keeps the
+// system's reason (QFile reports a short write on a full disk as "Unknown error") and fails
+// every write after it; finish() writes what is left and waits until all is written.
+class BackgroundWriteDevice : public QIODevice {
 public:
-    explicit DescriptorDevice(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    int failure() const { return failure_; }
+    explicit BackgroundWriteDevice(int fd) : fd_(fd)
+    {
+        filling_.reserve(kCapacity);
+        writing_.reserve(kCapacity);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~BackgroundWriteDevice() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // Everything written so far is on its way to the file and written: false when a write failed.
+    bool finish()
+    {
+        if (!filling_.empty())
+            handOver();
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !pending_; });
+        return failure_ == 0;
+    }
+    int failure() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -35,22 +72,74 @@ protected:
     {
         qint64 done = 0;
         while (done < size) {
-            const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure_ = n == 0 ? ENOSPC : errno;
-                setErrorString(SystemErrorText(failure_));
+            if (const int why = failure()) {
+                setErrorString(SystemErrorText(why));
                 return done > 0 ? done : -1;
             }
-            done += n;
+            const std::size_t n = std::min<std::size_t>(std::size_t(size - done), kCapacity - filling_.size());
+            filling_.insert(filling_.end(), data + done, data + done + n);
+            done += qint64(n);
+            if (filling_.size() == kCapacity)
+                handOver();
         }
         return done;
     }
 
 private:
+    static constexpr std::size_t kCapacity = std::size_t(4) << 20;
+
+    // Waits until the thread has written the buffer before, then gives it this one.
+    void handOver()
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !pending_; });
+            if (failure_ == 0) {
+                filling_.swap(writing_);
+                pending_ = true;
+            }
+        }
+        changed_.notify_all();
+        filling_.clear();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return pending_ || stop_; });
+            if (!pending_)
+                return;
+            lock.unlock();  // the buffer is the thread's until pending_ goes back to false
+            int why = 0;
+            std::size_t done = 0;
+            while (done < writing_.size()) {
+                const ssize_t n = ::write(fd_, writing_.data() + done, writing_.size() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    why = n == 0 ? ENOSPC : errno;
+                    break;
+                }
+                done += std::size_t(n);
+            }
+            lock.lock();
+            if (why != 0 && failure_ == 0)
+                failure_ = why;
+            pending_ = false;
+            changed_.notify_all();
+        }
+    }
+
     int fd_;
+    std::vector<char> filling_;  // the caller's
+    std::vector<char> writing_;  // the thread's while pending_
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool pending_ = false;
+    bool stop_ = false;
     int failure_ = 0;
+    std::thread thread_;
 };
 
 // The permissions of a new file: those of the file it replaces, else what the umask allows.
@@ -70,12 +159,15 @@ void WriteExportFile(const QString& fileName, const std::function<void(QIODevice
 {
     if (fileName == kStandardOutputName) {
         // Straight to the pipe or terminal: there is no file to replace.
-        DescriptorDevice device(STDOUT_FILENO);
+        BackgroundWriteDevice device(STDOUT_FILENO);
+        bool written = false;
         try {
             write(device);
+            written = device.finish();
         } catch (const ReportFileError&) {
-            throw cannotWrite(QCoreApplication::translate("Kelmora", "standard output"), device.failure() ? device.failure() : EIO);
         }
+        if (!written)
+            throw cannotWrite(QCoreApplication::translate("Kelmora", "standard output"), device.failure() ? device.failure() : EIO);
         return;
     }
     const QFileInfo info(fileName);
@@ -93,16 +185,24 @@ void WriteExportFile(const QString& fileName, const std::function<void(QIODevice
         ::unlink(temporary.constData());
     };
     (void)::fchmod(fd, permissionsFor(target));
-    DescriptorDevice device(fd);
-    try {
-        write(device);
-    } catch (const ExportRefused&) {
-        discard();
-        throw;
-    } catch (const ReportFileError&) {
-        const int why = device.failure() ? device.failure() : EIO;
-        discard();
-        throw cannotWrite(fileName, why);
+    {
+        BackgroundWriteDevice device(fd);
+        bool written = false;
+        try {
+            write(device);
+            written = device.finish();
+        } catch (const ExportRefused&) {
+            device.finish();
+            discard();
+            throw;
+        } catch (const ReportFileError&) {
+        }
+        if (!written) {
+            const int why = device.failure() ? device.failure() : EIO;
+            device.finish();
+            discard();
+            throw cannotWrite(fileName, why);
+        }
     }
     if (::fsync(fd) != 0) {
         const int why = errno;

@@ -6,6 +6,7 @@
 
 #include "platform/date_time.h"
 #include "report/report_row_texts.h"
+#include "report/report_rows.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -60,51 +61,27 @@ private:
 // always 8 characters and a time 5; a value's text grows with its magnitude (a minus sign
 // for a negative value that does not round to zero), so the longest value text is that of the
 // column's largest or smallest value, or "---" when the column holds an invalid reading.
-std::array<qsizetype, ReportTable::kColumnCount> columnWidths(const ReportTable& table)
+std::array<qsizetype, ReportTable::kColumnCount> columnWidths(const ReportRows& report)
 {
+    const ReportTable& head = report.head();
     std::array<qsizetype, ReportTable::kColumnCount> width{};
-    const qsizetype textRows = table.isNoData() ? table.rowCount() : 1;
+    const qsizetype textRows = head.isNoData() ? report.rowCount() : 1;
     for (qsizetype r = 0; r < textRows; ++r)
         for (int c = 0; c < ReportTable::kColumnCount; ++c)
-            width[c] = std::max(width[c], table.cellText(r, c).size());
-    if (table.isNoData())
+            width[c] = std::max(width[c], head.cellText(r, c).size());
+    if (head.isNoData())
         return width;
 
-    struct Extremes {
-        bool any = false;
-        double low = 0, high = 0;
-        bool invalid = false;
-        void add(double v)
-        {
-            low = any ? std::min(low, v) : v;
-            high = any ? std::max(high, v) : v;
-            any = true;
-        }
-    } humidity, temperature;
-    bool anyDate = false;
+    const RowFacts& facts = report.facts();
     char digits[kTableValueChars];
-    qsizetype nonFinite = 0;  // the longest text of a humidity that is no finite number
-    for (const ReportRow& r : table.rows()) {
-        anyDate = anyDate || IsValidDayCount(r.minute);
-        if (r.flags & kHumidityInvalid)
-            humidity.invalid = true;
-        else if (std::isfinite(r.humidity))
-            humidity.add(r.humidity);
-        else
-            nonFinite = std::max<qsizetype>(nonFinite, TableValueChars(r.humidity, digits));
-        if (r.flags & kTemperatureInvalid)
-            temperature.invalid = true;
-        else
-            temperature.add(r.temperatureValue());
-    }
-    if (anyDate) {
+    if (facts.anyDate) {
         width[0] = std::max<qsizetype>(width[0], kDateChars);
         width[1] = std::max<qsizetype>(width[1], kTimeChars);
     }
-    width[2] = std::max(width[2], nonFinite);
+    width[2] = std::max<qsizetype>(width[2], facts.nonFiniteHumidityChars);
     int column = 2;
-    for (const Extremes& e : {humidity, temperature}) {
-        if (e.invalid)
+    for (const auto& [invalid, e] : {std::pair{facts.humidityInvalid, facts.humidity}, std::pair{facts.temperatureInvalid, facts.temperature}}) {
+        if (invalid)
             width[column] = std::max<qsizetype>(width[column], 3);
         if (e.any)
             width[column] = std::max<qsizetype>({width[column], TableValueChars(e.low, digits), TableValueChars(e.high, digits)});
@@ -113,17 +90,38 @@ std::array<qsizetype, ReportTable::kColumnCount> columnWidths(const ReportTable&
     return width;
 }
 
-void writeAscii(QIODevice& device, const ReportTable& table)
+// Every row of the report in order, header first: the row's texts are made into texts, then
+// each(data, r) sees them with the data row they came from (null for the header row and the
+// "no data" row) and the row's number in the table. A data row's each() returning false ends
+// the walk.
+template <typename Each>
+void forEachRow(const ReportRows& report, ReportRowTexts& texts, Each each)
 {
-    const auto width = columnWidths(table);
+    texts.makeFixed(0);
+    each(static_cast<const ReportRow*>(nullptr), qsizetype(0));
+    if (report.head().isNoData()) {
+        texts.makeFixed(1);
+        each(static_cast<const ReportRow*>(nullptr), qsizetype(1));
+        return;
+    }
+    const std::unique_ptr<RowCursor> rows = report.rows();
+    qsizetype index = 1;
+    while (const ReportRow* row = rows->next()) {
+        texts.make(*row);
+        if (!each(row, index++))
+            return;
+    }
+}
+
+void writeAscii(QIODevice& device, const ReportRows& report)
+{
+    const auto width = columnWidths(report);
     qsizetype lineLength = 2;
     for (const qsizetype w : width)
         lineLength += w + 1;
-    ReportRowTexts texts(table);
+    ReportRowTexts texts(report.head());
     Utf16Writer out(device);
-    const qsizetype rows = table.rowCount();
-    for (qsizetype r = 0; r < rows; ++r) {
-        texts.make(r);
+    forEachRow(report, texts, [&](const ReportRow*, qsizetype) {
         char16_t* at = out.room(lineLength);
         for (int c = 0; c < ReportTable::kColumnCount; ++c) {
             const QStringView text = texts.text(c);
@@ -136,7 +134,8 @@ void writeAscii(QIODevice& device, const ReportTable& table)
         *at++ = u'\r';
         *at++ = u'\n';
         out.done(at);
-    }
+        return true;
+    });
     out.flush();
 }
 
@@ -147,25 +146,25 @@ QString hex(Rgb color)
 
 class HtmlStyles {
 public:
-    HtmlStyles(const ReportTable& table, const PlatformColors& colors)
-        : table_(table), header_{colors.buttonFace, colors.windowText, false}, normal_{colors.window, colors.windowText, false}
+    HtmlStyles(const ReportTable& head, const PlatformColors& colors)
+        : table_(head), header_{colors.buttonFace, colors.windowText, false}, normal_{colors.window, colors.windowText, false}
     {
     }
 
     const CellStyle& header() const { return header_; }
     const CellStyle& normal() const { return normal_; }
 
-    // The style of a cell of the row texts made last (as cellStyleOf gives it).
-    CellStyle styleOf(qsizetype row, int column, const ReportRowTexts& texts) const
+    // The style of a cell of the row texts made last (as cellStyleOf gives it); data is the
+    // data row they came from (null for the header row and the "no data" row).
+    CellStyle styleOf(qsizetype row, const ReportRow* data, int column, const ReportRowTexts& texts) const
     {
         if (row == 0)
             return header_;
         if (column <= 1)
             return normal_;
-        if (table_.isNoData())
+        if (!data)
             return cellStyleOf(row, column, texts.text(column).toString(), table_.thresholds(), normal_);
-        const ReportRow& r = table_.rows()[std::size_t(row - 1)];
-        if (r.flags & (column == 2 ? kHumidityInvalid : kTemperatureInvalid))
+        if (data->flags & (column == 2 ? kHumidityInvalid : kTemperatureInvalid))
             return kInvalidCellStyle;
         return ValueCellColor(column, texts.shownValue(column), table_.thresholds(), normal_);
     }
@@ -211,20 +210,19 @@ bool blankText(QStringView text)
     return true;
 }
 
-void writeHtml(QIODevice& device, const ReportTable& table, const PlatformColors& colors)
+void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors& colors)
 {
-    const qsizetype rows = table.rowCount();
-    HtmlStyles styles(table, colors);
-    ReportRowTexts texts(table);
+    HtmlStyles styles(report.head(), colors);
+    ReportRowTexts texts(report.head());
     // First pass: the styles in order of first use, so the style block can come first. The
     // date and time cells of data rows always have the normal style, and a cell can have one
     // of five styles (header, normal, "---", above, below), so the pass ends once all are seen.
-    for (qsizetype r = 0; r < rows && !styles.allKnown(); ++r) {
-        texts.make(r);
+    forEachRow(report, texts, [&](const ReportRow* data, qsizetype r) {
         for (int c = 0; c < ReportTable::kColumnCount; ++c)
             if (r <= 1 || c >= 2)
-                styles.classOf(styles.styleOf(r, c, texts));
-    }
+                styles.classOf(styles.styleOf(r, data, c, texts));
+        return !styles.allKnown();
+    });
 
     Utf16Writer out(device);
     out.write(u"<style>\r\n");
@@ -242,15 +240,14 @@ void writeHtml(QIODevice& device, const ReportTable& table, const PlatformColors
     const int headerClass = styles.classOf(styles.header());
     const int normalClass = styles.classOf(styles.normal());
     constexpr std::u16string_view rowStart = u"<tr>\r\n", rowEnd = u"</tr>\r\n", cellEnd = u"</td>\r\n", nbsp = u"&nbsp;";
-    for (qsizetype r = 0; r < rows; ++r) {
-        texts.make(r);
+    forEachRow(report, texts, [&](const ReportRow* data, qsizetype r) {
         qsizetype length = rowStart.size() + rowEnd.size();
         for (int c = 0; c < ReportTable::kColumnCount; ++c)
             length += 48 + std::max<qsizetype>(texts.text(c).size(), nbsp.size()) + cellEnd.size();
         char16_t* at = out.room(length);
         at = Utf16Writer::put(at, rowStart);
         for (int c = 0; c < ReportTable::kColumnCount; ++c) {
-            const int cls = r == 0 ? headerClass : c <= 1 ? normalClass : styles.classOf(styles.styleOf(r, c, texts));
+            const int cls = r == 0 ? headerClass : c <= 1 ? normalClass : styles.classOf(styles.styleOf(r, data, c, texts));
             at = Utf16Writer::put(at, std::u16string_view(openingOf(cls)));
             const QStringView text = texts.text(c);
             at = blankText(text) ? Utf16Writer::put(at, nbsp) : Utf16Writer::put(at, text);
@@ -258,7 +255,8 @@ void writeHtml(QIODevice& device, const ReportTable& table, const PlatformColors
         }
         at = Utf16Writer::put(at, rowEnd);
         out.done(at);
-    }
+        return true;
+    });
     out.write(u"</table>\r\n\r\n");
     out.flush();
 }
@@ -297,24 +295,34 @@ QString AsciiReportText(const ReportTable& table)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writeAscii(buffer, table);
+    writeAscii(buffer, TableRows(table));
     return decodeUtf16Le(buffer.data());
 }
 
 void SaveToASCII(const QString& fileName, const ReportTable& table)
 {
-    saveTo(fileName, [&](QIODevice& device) { writeAscii(device, table); });
+    SaveToASCII(fileName, TableRows(table));
+}
+
+void SaveToASCII(const QString& fileName, const ReportRows& report)
+{
+    saveTo(fileName, [&](QIODevice& device) { writeAscii(device, report); });
 }
 
 QString HtmlReportText(const ReportTable& table, const PlatformColors& colors)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writeHtml(buffer, table, colors);
+    writeHtml(buffer, TableRows(table), colors);
     return decodeUtf16Le(buffer.data());
 }
 
 void SaveToHTML(const QString& fileName, const ReportTable& table, const PlatformColors& colors)
 {
-    saveTo(fileName, [&](QIODevice& device) { writeHtml(device, table, colors); });
+    SaveToHTML(fileName, TableRows(table), colors);
+}
+
+void SaveToHTML(const QString& fileName, const ReportRows& report, const PlatformColors& colors)
+{
+    saveTo(fileName, [&](QIODevice& device) { writeHtml(device, report, colors); });
 }

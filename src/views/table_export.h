@@ -3,6 +3,7 @@
 // UTF-16 little-endian with the byte-order mark FF FE and CR LF line ends.
 #pragma once
 
+#include "report/report_rows.h"
 #include "report/report_table.h"
 #include "views/cell_colors.h"
 
@@ -21,11 +22,14 @@ QString AsciiReportText(const ReportTable& table);
 // Writes AsciiReportText to fileName. Throws ReportFileError "Cannot create file ..." when the
 // file cannot be written.
 void SaveToASCII(const QString& fileName, const ReportTable& table);
+// The same of a report whose rows are made as they are written (the command line's exports).
+void SaveToASCII(const QString& fileName, const ReportRows& report);
 
 // The HTML form: a style block with one class per distinct cell style (in order of first use),
 // then the table with one line per cell, the colour rule applied to the data cells.
 QString HtmlReportText(const ReportTable& table, const PlatformColors& colors);
 void SaveToHTML(const QString& fileName, const ReportTable& table, const PlatformColors& colors);
+void SaveToHTML(const QString& fileName, const ReportRows& report, const PlatformColors& colors);
 
 // The style text of a cell: colours, Tahoma 8 pt (with DejaVu Sans and sans-serif after it), bold
 // when marked, centred both ways.

@@ -241,22 +241,35 @@ private:
     uint32_t total_ = 0;
 };
 
-// The cells of the workbook, one row at a time.
+// The cells of the workbook, one row at a time. Each pass over the rows starts with
+// restart(); within a pass the data rows are asked for in order, each once, the header row
+// (0) whenever a sheet starts.
 class CellRows {
 public:
     virtual ~CellRows() = default;
+    virtual void restart() {}
     virtual void make(qsizetype row) = 0;
     virtual QStringView text(int column) const = 0;
 };
 
-class ReportTableRows : public CellRows {
+class ReportCellRows : public CellRows {
 public:
-    explicit ReportTableRows(const ReportTable& table) : texts_(table) {}
-    void make(qsizetype row) override { texts_.make(row); }
+    explicit ReportCellRows(const ReportRows& report) : report_(report), texts_(report.head()) {}
+    void restart() override { rows_ = report_.head().isNoData() ? nullptr : report_.rows(); }
+    void make(qsizetype row) override
+    {
+        if (row == 0 || !rows_) {
+            texts_.makeFixed(row);
+        } else if (const ReportRow* data = rows_->next()) {
+            texts_.make(*data);
+        }
+    }
     QStringView text(int column) const override { return texts_.text(column); }
 
 private:
+    const ReportRows& report_;
     ReportRowTexts texts_;
+    std::unique_ptr<RowCursor> rows_;
 };
 
 class FunctionRows : public CellRows {
@@ -614,6 +627,7 @@ void writeWorkbook(QIODevice& device, qsizetype rowCount, int columnCount, CellR
     refuseWorkbookOf(rowCount, sheetsBytes(rowCount, columnCount));
     SharedStrings sst;
     {
+        cells.restart();
         WorkbookRow row(cells, columnCount);
         const auto add = [&sst](QStringView t) { return sst.add(t); };
         for (qsizetype r = 0; r < rowCount; ++r) {
@@ -632,6 +646,7 @@ void writeWorkbook(QIODevice& device, qsizetype rowCount, int columnCount, CellR
     ExportStream out(device);
     writeContainerHeader(out, plan);
     out.write(globals.constData(), globals.size());
+    cells.restart();
     WorkbookRow row(cells, columnCount);
     writeSheets(out, rowCount, columnCount, row, sst);
     writeContainerTail(out, plan, workbookBytes);
@@ -656,14 +671,20 @@ QByteArray XlsWorkbook(qsizetype rowCount, int columnCount, const std::function<
 
 QByteArray XlsWorkbook(const ReportTable& table)
 {
-    ReportTableRows cells(table);
-    return workbookBytes(table.rowCount(), table.columnCount(), cells);
+    const TableRows report(table);
+    ReportCellRows cells(report);
+    return workbookBytes(report.rowCount(), ReportTable::kColumnCount, cells);
 }
 
 void SaveToXLS(const QString& fileName, const ReportTable& table)
 {
-    WriteExportFile(fileName, [&table](QIODevice& device) {
-        ReportTableRows cells(table);
-        writeWorkbook(device, table.rowCount(), table.columnCount(), cells);
+    SaveToXLS(fileName, TableRows(table));
+}
+
+void SaveToXLS(const QString& fileName, const ReportRows& report)
+{
+    WriteExportFile(fileName, [&report](QIODevice& device) {
+        ReportCellRows cells(report);
+        writeWorkbook(device, report.rowCount(), ReportTable::kColumnCount, cells);
     });
 }

@@ -4,6 +4,7 @@
 // sheets ("Лист2", ...) instead of losing rows, each headed by the header row again.
 #pragma once
 
+#include "report/report_rows.h"
 #include "report/report_table.h"
 
 #include <QByteArray>
@@ -23,3 +24,5 @@ QByteArray XlsWorkbook(const ReportTable& table);
 // Writes XlsWorkbook(table) to fileName, replacing it. Throws ReportFileError
 // "Cannot create file ..." when the file cannot be written.
 void SaveToXLS(const QString& fileName, const ReportTable& table);
+// The same of a report whose rows are made as they are written (the command line's exports).
+void SaveToXLS(const QString& fileName, const ReportRows& report);

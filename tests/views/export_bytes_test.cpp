@@ -4,9 +4,11 @@
 // of the workbook, and the "no data" table. The digests were taken from the exports as the
 // window and kelmora-cli wrote them before the writers were made faster, and taken again where
 // the forms changed on purpose (the HTML's font fallbacks, the header row on every sheet of the
-// workbook); any other change of a single byte shows here.
+// workbook); any other change of a single byte shows here. The command line's exports, which
+// make the rows again as they write them instead of holding the table, give the same bytes.
 #include "platform/date_time.h"
 #include "report/report_builder.h"
+#include "report/report_rows.h"
 #include "views/table_export.h"
 #include "views/xls_workbook.h"
 
@@ -36,7 +38,7 @@ struct Fixture {
 // Readings every 40 s from 2024-03-05: random humidity and temperature over the meter's whole
 // range (negative temperatures, values of x.x5 that round on a tie) with 2 % invalid values
 // of each kind. mt19937's output is fixed by the standard, so the table is the same everywhere.
-ReportTable table(const Fixture& f)
+ReportState stateOf(const Fixture& f)
 {
     std::mt19937 rng(20261210);
     ReportState s;
@@ -52,6 +54,11 @@ ReportTable table(const Fixture& f)
     }
     s.IntervalStart = 0;
     s.IntervalEnd = start + 1000;
+    return s;
+}
+
+ReportSettings settingsOf(const Fixture& f)
+{
     ReportSettings settings;
     settings.displayMode = f.mode;
     settings.minHumidityText = QString::fromUtf8(f.thresholds[0]);
@@ -59,7 +66,12 @@ ReportTable table(const Fixture& f)
     settings.minTemperatureText = QString::fromUtf8(f.thresholds[2]);
     settings.maxTemperatureText = QString::fromUtf8(f.thresholds[3]);
     settings.separators = DateTimeSeparators{QLatin1Char('.'), QLatin1Char(':')};
-    return BuildReport(s, settings, false);
+    return settings;
+}
+
+ReportTable table(const Fixture& f)
+{
+    return BuildReport(stateOf(f), settingsOf(f), false);
 }
 
 std::string digest(const QByteArray& bytes)
@@ -92,6 +104,59 @@ TEST_P(ExportBytes, AreTheSameAsBefore)
     const QString text = AsciiReportText(t);
     EXPECT_EQ(digest(QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)), f.txt);
     EXPECT_EQ(digest(XlsWorkbook(t)), f.xls);
+
+    // Made again chunk by chunk as they are written (70,000 records are more than one chunk).
+    const ReportState state = stateOf(f);
+    const StreamedReport streamed(state, settingsOf(f));
+    EXPECT_EQ(streamed.rowCount(), t.rowCount());
+    SaveToASCII(base + QStringLiteral("s.txt"), streamed);
+    SaveToHTML(base + QStringLiteral("s.htm"), streamed, PlatformColors{});
+    SaveToXLS(base + QStringLiteral("s.xls"), streamed);
+    EXPECT_EQ(digestOfFile(base + QStringLiteral("s.txt")), f.txt);
+    EXPECT_EQ(digestOfFile(base + QStringLiteral("s.htm")), f.htm);
+    EXPECT_EQ(digestOfFile(base + QStringLiteral("s.xls")), f.xls);
+}
+
+// An interval that leaves out the first and last readings, records whose time stamp is no date,
+// and invalid readings at the start that carry nothing forward: the streamed exports still give
+// the table's bytes, and the head the table's title and statistics.
+TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
+{
+    const Fixture f{"cut", DisplayMode::DewPoint, 140000, {"-10,0", "+20,0", "+00,0", "+40,0"}, "", "", ""};
+    ReportState state = stateOf(f);
+    state.ReportData[0].RH = 20000;
+    state.ReportData[1].T = -20000;
+    state.ReportData[70000].dt = NAN;
+    state.ReportData[70001].dt = 1e300;
+    state.IntervalStart = state.ReportData[1000].dt;
+    state.IntervalEnd = state.ReportData[139000].dt;
+    state.DeviceNumberText = QStringLiteral("00A3");
+    state.ReportComment = QStringLiteral("склад");
+    const ReportTable t = BuildReport(state, settingsOf(f), false);
+    const StreamedReport streamed(state, settingsOf(f));
+    EXPECT_EQ(streamed.rowCount(), t.rowCount());
+    EXPECT_EQ(streamed.head().title(), t.title());
+    EXPECT_EQ(streamed.head().humidityMinText(), t.humidityMinText());
+    EXPECT_EQ(streamed.head().temperatureMaxText(), t.temperatureMaxText());
+    QTemporaryDir dir;
+    const auto bytes = [&](const QString& name) {
+        QFile file(QDir(dir.path()).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const auto file = [&](const QString& name) { return QDir(dir.path()).filePath(name); };
+    SaveToASCII(file(QStringLiteral("t.txt")), t);
+    SaveToASCII(file(QStringLiteral("s.txt")), streamed);
+    SaveToHTML(file(QStringLiteral("t.htm")), t, PlatformColors{});
+    SaveToHTML(file(QStringLiteral("s.htm")), streamed, PlatformColors{});
+    SaveToXLS(file(QStringLiteral("t.xls")), t);
+    SaveToXLS(file(QStringLiteral("s.xls")), streamed);
+    for (const QString ext : {QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("xls")}) {
+        SCOPED_TRACE(ext.toStdString());
+        const QByteArray table = bytes(QStringLiteral("t.") + ext);
+        EXPECT_GT(table.size(), 1000000);
+        EXPECT_TRUE(table == bytes(QStringLiteral("s.") + ext));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,104 @@
+// The data rows of a report as its exports read them: in order, from the first to the last, as
+// often as an export needs to go over them. A built table hands out the rows it holds; a
+// report written out from the command line is built again a chunk at a time on every pass
+// (StreamedReport), so that its rows never stand in memory all at once.
+#pragma once
+
+#include "logging/report_state.h"
+#include "report/report_builder.h"
+#include "report/report_table.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+// What an export must know of all data rows before it writes the first: whether a date shows,
+// which columns hold "---", the extremes of the values shown, and the longest text of a
+// humidity that is no finite number.
+struct RowFacts {
+    struct Extremes {
+        bool any = false;
+        double low = 0;
+        double high = 0;
+        void add(double v)
+        {
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            any = true;
+        }
+    };
+    bool anyDate = false;
+    bool humidityInvalid = false;
+    bool temperatureInvalid = false;
+    Extremes humidity;     // the valid, finite humidity values
+    Extremes temperature;  // the valid temperatures
+    int nonFiniteHumidityChars = 0;
+
+    void add(const ReportRow& row);
+};
+
+// One pass over the data rows.
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+    // The next data row, or null after the last; it stays valid until the next call.
+    virtual const ReportRow* next() = 0;
+};
+
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+    // The table without its rows: title, thresholds, separators, display mode, statistics, the
+    // header texts and whether the report had no data at all (head().rows() is not used).
+    virtual const ReportTable& head() const = 0;
+    virtual qsizetype dataRowCount() const = 0;
+    // Rows as the table counts them: the header row, then the data rows or the "no data" row.
+    qsizetype rowCount() const { return 1 + (head().isNoData() ? 1 : dataRowCount()); }
+    virtual const RowFacts& facts() const = 0;
+    // A pass over the data rows from the first.
+    virtual std::unique_ptr<RowCursor> rows() const = 0;
+};
+
+// The rows of a built table.
+class TableRows : public ReportRows {
+public:
+    explicit TableRows(const ReportTable& table);
+    const ReportTable& head() const override { return table_; }
+    qsizetype dataRowCount() const override { return qsizetype(table_.rows().size()); }
+    const RowFacts& facts() const override { return facts_; }
+    std::unique_ptr<RowCursor> rows() const override;
+
+private:
+    const ReportTable& table_;
+    RowFacts facts_;
+};
+
+// A report built for writing out: one pass over the records gives the head, the row count and
+// the facts; every pass over the rows builds them again, a chunk at a time, with the
+// conversions the first pass made. Besides the records only the distinct (RH, T) pairs'
+// conversions and one chunk of rows are held. The records are not copied: state must outlive
+// the report.
+class StreamedReport : public ReportRows {
+public:
+    StreamedReport(const ReportState& state, const ReportSettings& settings);
+    ~StreamedReport() override;
+
+    const ReportTable& head() const override { return head_; }
+    qsizetype dataRowCount() const override { return dataRows_; }
+    const RowFacts& facts() const override { return facts_; }
+    std::unique_ptr<RowCursor> rows() const override;
+
+    // Records made into rows at a time.
+    static constexpr qsizetype kChunkRecords = 65536;
+
+private:
+    class Cursor;
+
+    const ReportState& state_;
+    ReportSettings settings_;
+    std::unique_ptr<ConversionCache> conversions_;
+    ReportTable head_;
+    qsizetype dataRows_ = 0;
+    RowFacts facts_;
+};
