@@ -44,6 +44,15 @@ public:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     static uint32_t keyOf(int16_t rh, int16_t t) { return (uint32_t(uint16_t(rh)) << 16) | uint16_t(t); }
 
+    // The conversion of a pair, remembered or not, leaving the memo as it is: several threads
+    // may ask at once while nobody adds to it.
+    double convert(int16_t rh, int16_t t) const
+    {
+        if (const double* known = find(keyOf(rh, t)))
+            return *known;
+        return conversion_(rh / 100.0, t / 100.0);
+    }
+
     // The remembered conversion of a pair, or null.
     const double* find(uint32_t key) const
     {

@@ -55,8 +55,9 @@ ReportBuilder::ReportBuilder(const ReportState& state, const ReportSettings& set
 {
     if (settings.cache && mode_ != DisplayMode::RelativeHumidity) {
         memo_ = mode_ == DisplayMode::DewPoint ? &settings.cache->dewPoint : &settings.cache->absoluteHumidity;
-        // Bounded: a cache that has seen millions of pairs starts afresh.
-        if (memo_->distinctPairs() > (std::size_t(1) << 22))
+        // Bounded: a cache that has seen millions of pairs starts afresh (not under a later
+        // pass, which only reads it).
+        if (rows_ != Rows::TakenAgain && memo_->distinctPairs() > (std::size_t(1) << 22))
             memo_->clear();
     }
     table_.displayMode_ = mode_;
@@ -75,6 +76,8 @@ double ReportBuilder::convertHumidity(int16_t rh, int16_t t)
 {
     if (mode_ == DisplayMode::RelativeHumidity)
         return rh / 100.0;
+    if (rows_ == Rows::TakenAgain)
+        return memo_->convert(rh, t);
     if (mode_ == DisplayMode::AbsoluteHumidity)
         return (*memo_)(rh, t);  // costs about what a lookup does
     // Rows written out as they are made cannot wait for the dew points met first.

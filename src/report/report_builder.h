@@ -50,9 +50,24 @@ Thresholds ThresholdsFromMaskTexts(const QString& minHumidity, const QString& ma
 class ReportBuilder {
 public:
     // How the rows are kept: all of them in the table (what the pages show), or a few at a
-    // time for whoever writes them out (takeRows), every conversion made when first met.
-    enum class Rows { Kept, Taken };
+    // time for whoever writes them out (takeRows), every conversion made when first met and
+    // remembered in the settings' cache; or, on a later pass over such rows, a few at a time
+    // with the cache's conversions only read (several such passes may run at once).
+    enum class Rows { Kept, Taken, TakenAgain };
     ReportBuilder(const ReportState& state, const ReportSettings& settings, Rows rows = Rows::Kept);
+
+    // The values carried forward over invalid readings: taken before a record, they let
+    // another builder go on from that record (resume) as this one would.
+    struct CarriedValues {
+        int16_t rh = 0;
+        int16_t t = 0;
+    };
+    CarriedValues carriedValues() const { return {lastValidRh_, lastValidT_}; }
+    void resume(const CarriedValues& values)
+    {
+        lastValidRh_ = values.rh;
+        lastValidT_ = values.t;
+    }
 
     // Validates and converts record i, carries the last valid values forward over invalid
     // readings, updates the statistics and the current minute. Returns the flags (RowFlag bits), or

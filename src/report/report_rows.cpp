@@ -24,16 +24,33 @@ void RowFacts::add(const ReportRow& row)
 }
 
 namespace {
-class VectorCursor : public RowCursor {
+class ChunkCursor : public RowCursor {
 public:
-    explicit VectorCursor(const std::vector<ReportRow>& rows) : at_(rows.data()), end_(rows.data() + rows.size()) {}
-    const ReportRow* next() override { return at_ == end_ ? nullptr : at_++; }
+    explicit ChunkCursor(const ReportRows& rows) : rows_(rows) {}
+    const ReportRow* next() override
+    {
+        while (at_ == chunk_.size()) {
+            if (next_ >= rows_.chunkCount())
+                return nullptr;
+            chunk_ = rows_.chunk(next_++, scratch_);
+            at_ = 0;
+        }
+        return &chunk_[at_++];
+    }
 
 private:
-    const ReportRow* at_;
-    const ReportRow* end_;
+    const ReportRows& rows_;
+    qsizetype next_ = 0;
+    std::vector<ReportRow> scratch_;
+    std::span<const ReportRow> chunk_;
+    std::size_t at_ = 0;
 };
 }  // namespace
+
+std::unique_ptr<RowCursor> ReportRows::rows() const
+{
+    return std::make_unique<ChunkCursor>(*this);
+}
 
 TableRows::TableRows(const ReportTable& table) : table_(table)
 {
@@ -41,59 +58,50 @@ TableRows::TableRows(const ReportTable& table) : table_(table)
         facts_.add(row);
 }
 
-std::unique_ptr<RowCursor> TableRows::rows() const
+qsizetype TableRows::chunkCount() const
 {
-    return std::make_unique<VectorCursor>(table_.rows());
+    return (dataRowCount() + kChunkRows - 1) / kChunkRows;
 }
 
-// A pass of a streamed report: a builder of its own, fed a chunk of records whenever the rows
-// made so far are used up.
-class StreamedReport::Cursor : public RowCursor {
-public:
-    Cursor(const ReportState& state, const ReportSettings& settings)
-        : builder_(state, settings, ReportBuilder::Rows::Taken), count_(builder_.recordCount())
-    {
-    }
-
-    const ReportRow* next() override
-    {
-        while (at_ == chunk_.size()) {
-            if (record_ >= count_)
-                return nullptr;
-            const qsizetype end = std::min(count_, record_ + kChunkRecords);
-            for (; record_ < end; ++record_)
-                builder_.AddReportRow(record_);
-            builder_.takeRows(chunk_);
-            at_ = 0;
-        }
-        return &chunk_[at_++];
-    }
-
-    ReportTable finish() { return builder_.finish(); }
-
-private:
-    ReportBuilder builder_;
-    qsizetype count_;
-    qsizetype record_ = 0;
-    std::vector<ReportRow> chunk_;
-    std::size_t at_ = 0;
-};
+std::span<const ReportRow> TableRows::chunk(qsizetype k, std::vector<ReportRow>&) const
+{
+    const qsizetype first = k * kChunkRows;
+    return std::span<const ReportRow>(table_.rows()).subspan(std::size_t(first), std::size_t(std::min(kChunkRows, dataRowCount() - first)));
+}
 
 StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& settings)
     : state_(state), settings_(settings), conversions_(std::make_unique<ConversionCache>())
 {
     settings_.cache = conversions_.get();
-    Cursor first(state_, settings_);
-    while (const ReportRow* row = first.next()) {
-        facts_.add(*row);
-        ++dataRows_;
+    // The chunks are built on several threads: the separators are settled here, once.
+    if (!settings_.separators)
+        settings_.separators = SystemDateTimeSeparators();
+    ReportBuilder first(state_, settings_, ReportBuilder::Rows::Taken);
+    const qsizetype count = first.recordCount();
+    std::vector<ReportRow> rows;
+    for (qsizetype start = 0; start < count; start += kChunkRecords) {
+        carried_.push_back(first.carriedValues());
+        const qsizetype end = std::min(count, start + kChunkRecords);
+        for (qsizetype i = start; i < end; ++i)
+            first.AddReportRow(i);
+        first.takeRows(rows);
+        for (const ReportRow& row : rows)
+            facts_.add(row);
+        dataRows_ += qsizetype(rows.size());
     }
     head_ = first.finish();
 }
 
 StreamedReport::~StreamedReport() = default;
 
-std::unique_ptr<RowCursor> StreamedReport::rows() const
+std::span<const ReportRow> StreamedReport::chunk(qsizetype k, std::vector<ReportRow>& scratch) const
 {
-    return std::make_unique<Cursor>(state_, settings_);
+    ReportBuilder builder(state_, settings_, ReportBuilder::Rows::TakenAgain);
+    builder.resume(carried_[std::size_t(k)]);
+    const qsizetype start = k * kChunkRecords;
+    const qsizetype end = std::min(builder.recordCount(), start + kChunkRecords);
+    for (qsizetype i = start; i < end; ++i)
+        builder.AddReportRow(i);
+    builder.takeRows(scratch);
+    return scratch;
 }

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // What an export must know of all data rows before it writes the first: whether a date shows,
@@ -56,8 +57,14 @@ public:
     // Rows as the table counts them: the header row, then the data rows or the "no data" row.
     qsizetype rowCount() const { return 1 + (head().isNoData() ? 1 : dataRowCount()); }
     virtual const RowFacts& facts() const = 0;
-    // A pass over the data rows from the first.
-    virtual std::unique_ptr<RowCursor> rows() const = 0;
+
+    // The data rows in chunks, in order. chunk(k, scratch) gives the rows of chunk k, made into
+    // scratch where they are not held; several threads may ask for chunks at once, each with a
+    // scratch of its own.
+    virtual qsizetype chunkCount() const = 0;
+    virtual std::span<const ReportRow> chunk(qsizetype k, std::vector<ReportRow>& scratch) const = 0;
+    // A pass over the data rows from the first, chunk after chunk.
+    std::unique_ptr<RowCursor> rows() const;
 };
 
 // The rows of a built table.
@@ -67,18 +74,21 @@ public:
     const ReportTable& head() const override { return table_; }
     qsizetype dataRowCount() const override { return qsizetype(table_.rows().size()); }
     const RowFacts& facts() const override { return facts_; }
-    std::unique_ptr<RowCursor> rows() const override;
+    qsizetype chunkCount() const override;
+    std::span<const ReportRow> chunk(qsizetype k, std::vector<ReportRow>& scratch) const override;
+
+    static constexpr qsizetype kChunkRows = 16384;
 
 private:
     const ReportTable& table_;
     RowFacts facts_;
 };
 
-// A report built for writing out: one pass over the records gives the head, the row count and
-// the facts; every pass over the rows builds them again, a chunk at a time, with the
-// conversions the first pass made. Besides the records only the distinct (RH, T) pairs'
-// conversions and one chunk of rows are held. The records are not copied: state must outlive
-// the report.
+// A report built for writing out: one pass over the records gives the head, the row count, the
+// facts and the values each chunk starts carrying forward; every chunk is then built again on
+// its own when asked for, with the conversions the first pass made. Besides the records only
+// the distinct (RH, T) pairs' conversions and the chunks being made are held. The records are
+// not copied: state must outlive the report.
 class StreamedReport : public ReportRows {
 public:
     StreamedReport(const ReportState& state, const ReportSettings& settings);
@@ -87,18 +97,18 @@ public:
     const ReportTable& head() const override { return head_; }
     qsizetype dataRowCount() const override { return dataRows_; }
     const RowFacts& facts() const override { return facts_; }
-    std::unique_ptr<RowCursor> rows() const override;
+    qsizetype chunkCount() const override { return qsizetype(carried_.size()); }
+    std::span<const ReportRow> chunk(qsizetype k, std::vector<ReportRow>& scratch) const override;
 
     // Records made into rows at a time.
-    static constexpr qsizetype kChunkRecords = 65536;
+    static constexpr qsizetype kChunkRecords = 16384;
 
 private:
-    class Cursor;
-
     const ReportState& state_;
     ReportSettings settings_;
     std::unique_ptr<ConversionCache> conversions_;
     ReportTable head_;
     qsizetype dataRows_ = 0;
     RowFacts facts_;
+    std::vector<ReportBuilder::CarriedValues> carried_;  // at the first record of each chunk
 };

@@ -7,6 +7,7 @@
 #include "platform/date_time.h"
 #include "report/report_row_texts.h"
 #include "report/report_rows.h"
+#include "views/export_chunks.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -15,6 +16,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,24 @@ public:
         done(put(room(text.size()), text));
     }
     void flush() { out_.flush(); }
+    // Text made elsewhere, already little-endian (see toLittleEndian).
+    void writeLittleEndian(const QByteArray& bytes) { out_.write(bytes.constData(), bytes.size()); }
+
+    // Characters made into a byte array in the processor's order, made little-endian.
+    static void toLittleEndian(QByteArray& bytes, const char16_t* end)
+    {
+        char16_t* begin = reinterpret_cast<char16_t*>(bytes.data());
+        if constexpr (std::endian::native == std::endian::big)
+            for (char16_t* c = begin; c != end; ++c)
+                *c = char16_t((*c >> 8) | (*c << 8));
+        bytes.resize(2 * (end - begin));
+    }
+    // Room for n characters at the start of bytes.
+    static char16_t* roomIn(QByteArray& bytes, qsizetype n)
+    {
+        bytes.resize(2 * n);
+        return reinterpret_cast<char16_t*>(bytes.data());
+    }
 
     static char16_t* put(char16_t* at, QStringView text)
     {
@@ -113,29 +134,55 @@ void forEachRow(const ReportRows& report, ReportRowTexts& texts, Each each)
     }
 }
 
+// A line of the text form: each field centred in its column's width plus one, CR LF after.
+char16_t* asciiLine(char16_t* at, const ReportRowTexts& texts, const std::array<qsizetype, ReportTable::kColumnCount>& width)
+{
+    for (int c = 0; c < ReportTable::kColumnCount; ++c) {
+        const QStringView text = texts.text(c);
+        // ceil((W - L) / 2) blanks before a shorter text, then blanks to fill W + 1.
+        const qsizetype before = text.size() < width[c] ? (width[c] - text.size() + 1) / 2 : 0;
+        at = Utf16Writer::blanks(at, before);
+        at = Utf16Writer::put(at, text);
+        at = Utf16Writer::blanks(at, width[c] + 1 - before - text.size());
+    }
+    *at++ = u'\r';
+    *at++ = u'\n';
+    return at;
+}
+
 void writeAscii(QIODevice& device, const ReportRows& report)
 {
     const auto width = columnWidths(report);
     qsizetype lineLength = 2;
     for (const qsizetype w : width)
         lineLength += w + 1;
-    ReportRowTexts texts(report.head());
     Utf16Writer out(device);
-    forEachRow(report, texts, [&](const ReportRow*, qsizetype) {
+    ReportRowTexts texts(report.head());
+    const auto fixedLine = [&](qsizetype row) {
+        texts.makeFixed(row);
         char16_t* at = out.room(lineLength);
-        for (int c = 0; c < ReportTable::kColumnCount; ++c) {
-            const QStringView text = texts.text(c);
-            // ceil((W - L) / 2) blanks before a shorter text, then blanks to fill W + 1.
-            const qsizetype before = text.size() < width[c] ? (width[c] - text.size() + 1) / 2 : 0;
-            at = Utf16Writer::blanks(at, before);
-            at = Utf16Writer::put(at, text);
-            at = Utf16Writer::blanks(at, width[c] + 1 - before - text.size());
-        }
-        *at++ = u'\r';
-        *at++ = u'\n';
-        out.done(at);
-        return true;
-    });
+        out.done(asciiLine(at, texts, width));
+    };
+    fixedLine(0);
+    if (report.head().isNoData()) {
+        fixedLine(1);
+    } else {
+        // The data rows' lines, a chunk at a time on the processor's cores.
+        MakeChunksInOrder(
+            report.chunkCount(),
+            [&](qsizetype k, QByteArray& bytes) {
+                std::vector<ReportRow> scratch;
+                const std::span<const ReportRow> rows = report.chunk(k, scratch);
+                ReportRowTexts chunkTexts(report.head());
+                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * lineLength);
+                for (const ReportRow& row : rows) {
+                    chunkTexts.make(row);
+                    at = asciiLine(at, chunkTexts, width);
+                }
+                Utf16Writer::toLittleEndian(bytes, at);
+            },
+            [&](const QByteArray& bytes) { out.writeLittleEndian(bytes); });
+    }
     out.flush();
 }
 
@@ -190,6 +237,15 @@ public:
     }
     // Every style a data cell can have is known: no later cell can add a class.
     bool allKnown() const { return known_.size() >= 5; }
+    // The class of a style the first pass has seen (it sees them all), without adding any:
+    // several threads may ask at once.
+    int knownClassOf(const CellStyle& style) const
+    {
+        for (const auto& [known, index] : known_)
+            if (known == style)
+                return index;
+        throw std::logic_error("a cell style the first pass did not see");
+    }
 
     const std::vector<QString>& texts() const { return texts_; }
 
@@ -232,31 +288,58 @@ void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors
 
     // The opening tag of a cell of each class.
     std::vector<std::u16string> opening;
-    const auto openingOf = [&](int cls) -> const std::u16string& {
-        while (opening.size() <= std::size_t(cls))
-            opening.push_back((QStringLiteral("<td class=\"c%1\" nowrap=\"nowrap\">").arg(opening.size())).toStdU16String());
-        return opening[std::size_t(cls)];
-    };
+    for (std::size_t i = 0; i < styles.texts().size(); ++i)
+        opening.push_back((QStringLiteral("<td class=\"c%1\" nowrap=\"nowrap\">").arg(i)).toStdU16String());
     const int headerClass = styles.classOf(styles.header());
     const int normalClass = styles.classOf(styles.normal());
     constexpr std::u16string_view rowStart = u"<tr>\r\n", rowEnd = u"</tr>\r\n", cellEnd = u"</td>\r\n", nbsp = u"&nbsp;";
-    forEachRow(report, texts, [&](const ReportRow* data, qsizetype r) {
+    // The longest a row's lines can be, and the lines themselves.
+    const auto rowLength = [&](const ReportRowTexts& t) {
         qsizetype length = rowStart.size() + rowEnd.size();
         for (int c = 0; c < ReportTable::kColumnCount; ++c)
-            length += 48 + std::max<qsizetype>(texts.text(c).size(), nbsp.size()) + cellEnd.size();
-        char16_t* at = out.room(length);
+            length += 48 + std::max<qsizetype>(t.text(c).size(), nbsp.size()) + cellEnd.size();
+        return length;
+    };
+    const auto rowLines = [&](char16_t* at, const ReportRowTexts& t, const ReportRow* data, qsizetype r) {
         at = Utf16Writer::put(at, rowStart);
         for (int c = 0; c < ReportTable::kColumnCount; ++c) {
-            const int cls = r == 0 ? headerClass : c <= 1 ? normalClass : styles.classOf(styles.styleOf(r, data, c, texts));
-            at = Utf16Writer::put(at, std::u16string_view(openingOf(cls)));
-            const QStringView text = texts.text(c);
+            const int cls = r == 0 ? headerClass : c <= 1 ? normalClass : styles.knownClassOf(styles.styleOf(r, data, c, t));
+            at = Utf16Writer::put(at, std::u16string_view(opening[std::size_t(cls)]));
+            const QStringView text = t.text(c);
             at = blankText(text) ? Utf16Writer::put(at, nbsp) : Utf16Writer::put(at, text);
             at = Utf16Writer::put(at, cellEnd);
         }
-        at = Utf16Writer::put(at, rowEnd);
-        out.done(at);
-        return true;
-    });
+        return Utf16Writer::put(at, rowEnd);
+    };
+    // No data row's cell text is longer than its column's widest text (see columnWidths).
+    const auto width = columnWidths(report);
+    qsizetype dataRowBound = rowStart.size() + rowEnd.size();
+    for (int c = 0; c < ReportTable::kColumnCount; ++c)
+        dataRowBound += 48 + std::max<qsizetype>(width[c], nbsp.size()) + cellEnd.size();
+    const auto fixedRow = [&](qsizetype r) {
+        texts.makeFixed(r);
+        out.done(rowLines(out.room(rowLength(texts)), texts, nullptr, r));
+    };
+    fixedRow(0);
+    if (report.head().isNoData()) {
+        fixedRow(1);
+    } else {
+        // The data rows, a chunk at a time on the processor's cores.
+        MakeChunksInOrder(
+            report.chunkCount(),
+            [&](qsizetype k, QByteArray& bytes) {
+                std::vector<ReportRow> scratch;
+                const std::span<const ReportRow> rows = report.chunk(k, scratch);
+                ReportRowTexts chunkTexts(report.head());
+                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * dataRowBound);
+                for (const ReportRow& row : rows) {
+                    chunkTexts.make(row);
+                    at = rowLines(at, chunkTexts, &row, 1);
+                }
+                Utf16Writer::toLittleEndian(bytes, at);
+            },
+            [&](const QByteArray& bytes) { out.writeLittleEndian(bytes); });
+    }
     out.write(u"</table>\r\n\r\n");
     out.flush();
 }

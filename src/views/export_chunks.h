@@ -1,0 +1,15 @@
+// The bytes of an export made a chunk of rows at a time on the processor's cores and written in
+// the rows' order, a few chunks ahead at most, so that the export's memory does not grow with
+// the report.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <functional>
+
+// make(k, bytes) fills bytes with chunk k's part of the file (on a worker thread; bytes comes
+// empty); put(bytes) takes the parts in order 0 … chunks - 1 on the calling thread. The first
+// exception from either ends the work and is thrown again here once the workers are done.
+void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QByteArray&)>& make,
+                       const std::function<void(const QByteArray&)>& put);
