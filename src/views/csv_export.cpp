@@ -4,6 +4,7 @@
 #include "platform/date_time.h"
 #include "report/utc_offset.h"
 #include "report/humidity.h"
+#include "views/export_chunks.h"
 #include "views/export_file.h"
 
 #include <QDateTime>
@@ -11,6 +12,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,27 +152,30 @@ namespace {
 // that a file export never holds the whole text: one piece buffer is reused throughout.
 constexpr qsizetype kPiece = 1 << 16;
 
+// The conversions a pass over records remembers.
+struct Conversions {
+    HumidityMemo dewPoints{DewPoint};
+    HumidityMemo absolute{AbsoluteHumidity};
+};
+
+// The rows of records first … last - 1 that lie in [start, end], in pieces of about kPiece
+// bytes handed to put. offsets has been fed every record before first, in order.
 template <typename Put>
-void writeCsv(const ReportState& state, Put&& put)
+void writeCsvRows(const ReportState& state, qsizetype first, qsizetype last, double start, double end,
+                  RecordOffsets& offsets, Conversions& conversions, Put&& put)
 {
     QByteArray piece;
     piece.reserve(kPiece + 256);
-    piece += kCsvHeader;
-    const std::optional<double> start = TryTruncToMinute(state.IntervalStart);
-    const std::optional<double> end = TryTruncToMinute(state.IntervalEnd);
-    const qsizetype count = start && end ? state.ReportData.size() : 0;
-    RecordOffsets offsets;  // fed every record in order, inside the interval or not
     DayText dateOf;
-    HumidityMemo dewPoints(DewPoint);
-    HumidityMemo absolute(AbsoluteHumidity);
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = first; i < last; ++i) {
         const MeasurementRecord& r = state.ReportData[i];
         const std::optional<double> minute = TryTruncToMinute(r.dt);
         const std::optional<DayTime> when = SplitDayCount(r.dt);
         if (!minute || !when)
             continue;
+        // Every record with a date is fed in order, inside the interval or not.
         const int offset = offsets.nextWallMs(WallClockMs(*when));
-        if (*minute < *start || *minute > *end)
+        if (*minute < start || *minute > end)
             continue;
         RowText row;
         appendTime(row, dateOf(when->day), *when, offset);
@@ -180,10 +188,10 @@ void writeCsv(const ReportState& state, Put&& put)
             appendFixed(row, r.T, 2);
         row += ',';
         if (rhValid && tValid)
-            appendFixed(row, std::llround(dewPoints(r.RH, r.T) * 100), 2);
+            appendFixed(row, std::llround(conversions.dewPoints(r.RH, r.T) * 100), 2);
         row += ',';
         if (rhValid && tValid)
-            appendFixed(row, std::llround(absolute(r.RH, r.T) * 10), 1);
+            appendFixed(row, std::llround(conversions.absolute(r.RH, r.T) * 10), 1);
         row += "\r\n";
         piece.append(row.text, row.size);
         if (piece.size() >= kPiece) {
@@ -195,23 +203,91 @@ void writeCsv(const ReportState& state, Put&& put)
         put(piece);
 }
 
+// The interval's first and last minute, or nothing when either end is no date (no rows then).
+std::optional<std::pair<double, double>> csvInterval(const ReportState& state)
+{
+    const std::optional<double> start = TryTruncToMinute(state.IntervalStart);
+    const std::optional<double> end = TryTruncToMinute(state.IntervalEnd);
+    if (!start || !end)
+        return std::nullopt;
+    return std::pair{*start, *end};
+}
+
+// The offsets as a pass over every record from the first has them before record `at`: the
+// order counts only within a repeated hour, so the pass is taken up at the last record before
+// `at` with a date outside one (or at the first record).
+RecordOffsets offsetsBefore(const ReportState& state, qsizetype at)
+{
+    WallClockZone zone;
+    qsizetype from = at;
+    while (from > 0) {
+        --from;
+        const std::optional<qint64> wall = WallClockMsOfDayCount(state.ReportData[from].dt);
+        if (wall && !zone.offsetsAt(*wall).repeated)
+            break;
+    }
+    RecordOffsets offsets;
+    for (qsizetype i = from; i < at; ++i)
+        offsets.next(state.ReportData[i].dt);
+    return offsets;
+}
+
+// Records made into rows at a time by one worker.
+constexpr qsizetype kCsvChunkRecords = 65536;
+
 }  // namespace
 
 QByteArray ReportCsv(const ReportState& state)
 {
     QByteArray out;
     out.reserve(state.ReportData.size() * 80 + 128);  // a row is 60 to 80 bytes
-    writeCsv(state, [&out](const QByteArray& piece) { out += piece; });
+    out += kCsvHeader;
+    if (const auto interval = csvInterval(state)) {
+        RecordOffsets offsets;
+        Conversions conversions;
+        writeCsvRows(state, 0, state.ReportData.size(), interval->first, interval->second, offsets, conversions,
+                     [&out](const QByteArray& piece) { out += piece; });
+    }
     return out;
 }
 
 void SaveToCSV(const QString& fileName, const ReportState& state)
 {
     // Like every export: through a temporary file that replaces the target only when complete.
+    // The rows are made a chunk of records at a time on the processor's cores, each worker
+    // keeping the conversions it has made.
     WriteExportFile(fileName, [&state](QIODevice& device) {
-        writeCsv(state, [&device](const QByteArray& piece) {
-            if (device.write(piece) != piece.size())
+        const auto write = [&device](const QByteArray& bytes) {
+            if (device.write(bytes) != bytes.size())
                 throw ReportFileError(device.errorString());
-        });
+        };
+        write(QByteArray(kCsvHeader));
+        const auto interval = csvInterval(state);
+        if (!interval)
+            return;
+        const qsizetype count = state.ReportData.size();
+        std::mutex mutex;
+        std::vector<std::unique_ptr<Conversions>> idle;
+        MakeChunksInOrder(
+            (count + kCsvChunkRecords - 1) / kCsvChunkRecords,
+            [&](qsizetype k, QByteArray& bytes) {
+                std::unique_ptr<Conversions> conversions;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (!idle.empty()) {
+                        conversions = std::move(idle.back());
+                        idle.pop_back();
+                    }
+                }
+                if (!conversions)
+                    conversions = std::make_unique<Conversions>();
+                const qsizetype first = k * kCsvChunkRecords;
+                RecordOffsets offsets = offsetsBefore(state, first);
+                writeCsvRows(state, first, std::min(count, first + kCsvChunkRecords), interval->first, interval->second,
+                             offsets, *conversions, [&bytes](const QByteArray& piece) { bytes += piece; });
+                const std::lock_guard<std::mutex> lock(mutex);
+                idle.push_back(std::move(conversions));
+            },
+            write);
     });
 }

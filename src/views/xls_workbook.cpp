@@ -4,11 +4,16 @@
 #include "views/export_file.h"
 
 #include "report/report_row_texts.h"
+#include "views/export_chunks.h"
 
 #include <QBuffer>
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <unordered_set>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -139,6 +144,16 @@ public:
     void setTotal(uint32_t cells) { total_ = cells; }
     // The index of a text that add() has seen.
     uint32_t find(QStringView s) { return slotOf(s) - 1; }
+    // The same without touching the index: several threads may ask at once.
+    uint32_t indexOf(QStringView s) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash(s) & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0 || view(string(slot - 1)) == view(s))
+                return slot - 1;
+        }
+    }
 
     qsizetype count() const { return qsizetype(starts_.size()) - 1; }
     QStringView string(qsizetype i) const
@@ -422,6 +437,54 @@ char* putLe(char* at, T v)
     return at;
 }
 
+// The records before a sheet's cells (BOF, DIMENSIONS) for a sheet of that many rows.
+QByteArray sheetHead(qsizetype rows, int columnCount)
+{
+    Bytes head;
+    record(head, 0x0809, bof(0x0010));
+    Bytes dim;
+    dim.u32(0);
+    dim.u32(static_cast<uint32_t>(rows));
+    dim.u16(0);
+    dim.u16(static_cast<uint16_t>(columnCount));
+    dim.u16(0);
+    record(head, 0x0200, dim.data);
+    return head.data;
+}
+
+// The records after sheet s's cells (WINDOW2, EOF).
+QByteArray sheetTail(qsizetype s)
+{
+    Bytes tail;
+    Bytes window;
+    window.u16(s == 0 ? 0x06B6 : 0x04B6);  // gridlines, headers, zeros; the first sheet selected
+    window.u16(0);
+    window.u16(0);
+    window.u16(0x0040);
+    window.u16(0);
+    window.u16(0);
+    window.u16(0);
+    window.u32(0);
+    record(tail, 0x023E, window.data);
+    record(tail, 0x000A, {});
+    return tail.data;
+}
+
+// A row's LABELSST records: sheet row r, each cell's string index from index(column).
+template <typename Index>
+char* cellRecords(char* at, qsizetype r, int columnCount, Index index)
+{
+    for (int c = 0; c < columnCount; ++c) {
+        at = putLe<uint16_t>(at, 0x00FD);
+        at = putLe<uint16_t>(at, 10);
+        at = putLe<uint16_t>(at, static_cast<uint16_t>(r));
+        at = putLe<uint16_t>(at, static_cast<uint16_t>(c));
+        at = putLe<uint16_t>(at, kCellXf);
+        at = putLe<uint32_t>(at, index(c));
+    }
+    return at;
+}
+
 // The sheets, streamed: each cell a LABELSST record pointing into the shared strings.
 void writeSheets(ExportStream& out, qsizetype rowCount, int columnCount, WorkbookRow& row, SharedStrings& sst)
 {
@@ -431,42 +494,16 @@ void writeSheets(ExportStream& out, qsizetype rowCount, int columnCount, Workboo
         const qsizetype first = firstRowOfSheet(s);
         const qsizetype rows = rowsOfSheet(s, rowCount);
         const bool repeatsHeader = s > 0;
-        Bytes head;
-        record(head, 0x0809, bof(0x0010));
-        Bytes dim;
-        dim.u32(0);
-        dim.u32(static_cast<uint32_t>(rows));
-        dim.u16(0);
-        dim.u16(static_cast<uint16_t>(columnCount));
-        dim.u16(0);
-        record(head, 0x0200, dim.data);
-        out.write(head.data.constData(), head.size());
+        const QByteArray head = sheetHead(rows, columnCount);
+        out.write(head.constData(), head.size());
         for (qsizetype r = 0; r < rows; ++r) {
             row.make(!repeatsHeader ? first + r : r == 0 ? 0 : first + r - 1);
             char* at = out.room(columnCount * kLabelRecord);
-            for (int c = 0; c < columnCount; ++c) {
-                at = putLe<uint16_t>(at, 0x00FD);
-                at = putLe<uint16_t>(at, 10);
-                at = putLe<uint16_t>(at, static_cast<uint16_t>(r));
-                at = putLe<uint16_t>(at, static_cast<uint16_t>(c));
-                at = putLe<uint16_t>(at, kCellXf);
-                at = putLe<uint32_t>(at, row.index(c, find));
-            }
+            cellRecords(at, r, columnCount, [&](int c) { return row.index(c, find); });
             out.commit(columnCount * kLabelRecord);
         }
-        Bytes tail;
-        Bytes window;
-        window.u16(s == 0 ? 0x06B6 : 0x04B6);  // gridlines, headers, zeros; the first sheet selected
-        window.u16(0);
-        window.u16(0);
-        window.u16(0x0040);
-        window.u16(0);
-        window.u16(0);
-        window.u16(0);
-        window.u32(0);
-        record(tail, 0x023E, window.data);
-        record(tail, 0x000A, {});
-        out.write(tail.data.constData(), tail.size());
+        const QByteArray tail = sheetTail(s);
+        out.write(tail.constData(), tail.size());
     }
 }
 
@@ -661,6 +698,161 @@ QByteArray workbookBytes(qsizetype rowCount, int columnCount, CellRows& cells)
     return buffer.data();
 }
 
+// A text as the workbook stores it: CR characters removed.
+std::u16string_view withoutCr(QStringView t, std::u16string& scratch)
+{
+    const std::u16string_view v = view(t);
+    if (v.find(u'\r') == std::u16string_view::npos)
+        return v;
+    scratch.clear();
+    for (const char16_t c : v)
+        if (c != u'\r')
+            scratch.push_back(c);
+    return scratch;
+}
+
+// The sheet holding table row g (g > 0).
+qsizetype sheetOfRow(qsizetype g)
+{
+    return g < kXlsRowsPerSheet ? 0 : 1 + (g - kXlsRowsPerSheet) / kDataRowsOfLaterSheets;
+}
+
+// The workbook of a report's rows, its data rows made a chunk at a time on the processor's
+// cores in both passes: the first gathers each chunk's texts in their order of first use in the
+// chunk and adds them to the shared strings in the chunks' order, which is their order of first
+// use in the whole table; the second makes each chunk's cell records (and the sheet breaks
+// that fall in it) and writes them in order.
+void writeReportWorkbook(QIODevice& device, const ReportRows& report)
+{
+    constexpr int columns = ReportTable::kColumnCount;
+    const qsizetype rowCount = report.rowCount();
+    const qsizetype chunks = report.chunkCount();
+    if (report.head().isNoData() || chunks == 0) {
+        ReportCellRows cells(report);
+        writeWorkbook(device, rowCount, columns, cells);
+        return;
+    }
+    refuseWorkbookOf(rowCount, sheetsBytes(rowCount, columns));
+
+    SharedStrings sst;
+    ReportRowTexts header(report.head());
+    header.makeFixed(0);
+    std::array<std::u16string, columns> headerTexts;
+    for (int c = 0; c < columns; ++c) {
+        std::u16string scratch;
+        headerTexts[std::size_t(c)] = std::u16string(withoutCr(header.text(c), scratch));
+        sst.add(QStringView(headerTexts[std::size_t(c)]));
+    }
+    std::vector<qsizetype> firstRow(std::size_t(chunks) + 1, 1);  // the table row each chunk starts at
+    qsizetype gathered = 0;
+    MakeChunksInOrder(
+        chunks,
+        [&](qsizetype k, QByteArray& bytes) {
+            std::vector<ReportRow> scratch;
+            const std::span<const ReportRow> rows = report.chunk(k, scratch);
+            ReportRowTexts texts(report.head());
+            std::unordered_set<std::u16string> seen;
+            std::array<std::u16string, columns> previous;
+            std::array<bool, columns> hadPrevious{};
+            std::u16string noCr;
+            const qint64 count = qint64(rows.size());
+            bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+            for (const ReportRow& row : rows) {
+                texts.make(row);
+                for (int c = 0; c < columns; ++c) {
+                    const std::u16string_view t = withoutCr(texts.text(c), noCr);
+                    std::u16string& before = previous[std::size_t(c)];
+                    if (hadPrevious[std::size_t(c)] && t == before)
+                        continue;
+                    before.assign(t);
+                    hadPrevious[std::size_t(c)] = true;
+                    if (!seen.insert(before).second)
+                        continue;
+                    const uint16_t length = uint16_t(t.size());
+                    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+                    bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
+                }
+            }
+        },
+        [&](const QByteArray& bytes) {
+            qint64 count = 0;
+            std::memcpy(&count, bytes.constData(), sizeof count);
+            firstRow[std::size_t(gathered) + 1] = firstRow[std::size_t(gathered)] + count;
+            ++gathered;
+            for (qsizetype at = sizeof count; at < bytes.size();) {
+                uint16_t length = 0;
+                std::memcpy(&length, bytes.constData() + at, sizeof length);
+                at += sizeof length;
+                std::u16string text(length, u'\0');
+                std::memcpy(text.data(), bytes.constData() + at, 2 * std::size_t(length));
+                at += 2 * qsizetype(length);
+                sst.add(QStringView(text));
+            }
+        });
+
+    // Every cell of every sheet refers to a string, the repeated header rows included.
+    sst.setTotal(static_cast<uint32_t>((rowCount + sheetCount(rowCount) - 1) * columns));
+    const QByteArray globals = workbookGlobals(rowCount, columns, sst);
+    const qsizetype workbookBytes = globals.size() + sheetsBytes(rowCount, columns);
+    refuseWorkbookOf(rowCount, workbookBytes);
+    const ContainerPlan plan(workbookBytes);
+
+    ExportStream out(device);
+    writeContainerHeader(out, plan);
+    out.write(globals.constData(), globals.size());
+    std::array<uint32_t, columns> headerIndex{};
+    for (int c = 0; c < columns; ++c)
+        headerIndex[std::size_t(c)] = sst.indexOf(QStringView(headerTexts[std::size_t(c)]));
+    const auto headerRow = [&](char* at) { return cellRecords(at, 0, columns, [&](int c) { return headerIndex[std::size_t(c)]; }); };
+    const QByteArray firstHead = sheetHead(rowsOfSheet(0, rowCount), columns);
+    out.write(firstHead.constData(), firstHead.size());
+    char* headerAt = out.room(columns * kLabelRecord);
+    out.commit(headerRow(headerAt) - headerAt);
+    MakeChunksInOrder(
+        chunks,
+        [&](qsizetype k, QByteArray& bytes) {
+            std::vector<ReportRow> scratch;
+            const std::span<const ReportRow> rows = report.chunk(k, scratch);
+            ReportRowTexts texts(report.head());
+            // A chunk is shorter than a sheet: at most one sheet break falls in it.
+            bytes.resize(qsizetype(rows.size()) * columns * kLabelRecord + 1024);
+            char* const begin = bytes.data();
+            char* at = begin;
+            std::array<std::u16string, columns> previous;
+            std::array<uint32_t, columns> previousIndex{};
+            std::u16string noCr;
+            qsizetype g = firstRow[std::size_t(k)];
+            for (const ReportRow& row : rows) {
+                texts.make(row);
+                const qsizetype s = sheetOfRow(g);
+                if (s > 0 && g == firstRowOfSheet(s)) {
+                    const QByteArray tail = sheetTail(s - 1);
+                    const QByteArray head = sheetHead(rowsOfSheet(s, rowCount), columns);
+                    at = std::copy(tail.begin(), tail.end(), at);
+                    at = std::copy(head.begin(), head.end(), at);
+                    at = headerRow(at);
+                }
+                const qsizetype r = s == 0 ? g : g - firstRowOfSheet(s) + 1;
+                at = cellRecords(at, r, columns, [&](int c) {
+                    const std::u16string_view t = withoutCr(texts.text(c), noCr);
+                    std::u16string& before = previous[std::size_t(c)];
+                    if (t != before || before.empty()) {
+                        before.assign(t);
+                        previousIndex[std::size_t(c)] = sst.indexOf(QStringView(before));
+                    }
+                    return previousIndex[std::size_t(c)];
+                });
+                ++g;
+            }
+            bytes.resize(at - begin);
+        },
+        [&](const QByteArray& bytes) { out.write(bytes.constData(), bytes.size()); });
+    const QByteArray lastTail = sheetTail(sheetCount(rowCount) - 1);
+    out.write(lastTail.constData(), lastTail.size());
+    writeContainerTail(out, plan, workbookBytes);
+    out.flush();
+}
+
 }  // namespace
 
 QByteArray XlsWorkbook(qsizetype rowCount, int columnCount, const std::function<QString(qsizetype, int)>& cell)
@@ -683,8 +875,5 @@ void SaveToXLS(const QString& fileName, const ReportTable& table)
 
 void SaveToXLS(const QString& fileName, const ReportRows& report)
 {
-    WriteExportFile(fileName, [&report](QIODevice& device) {
-        ReportCellRows cells(report);
-        writeWorkbook(device, report.rowCount(), ReportTable::kColumnCount, cells);
-    });
+    WriteExportFile(fileName, [&report](QIODevice& device) { writeReportWorkbook(device, report); });
 }

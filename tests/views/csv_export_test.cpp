@@ -3,10 +3,12 @@
 #include "platform/date_time.h"
 #include "report/humidity.h"
 #include "views/csv_export.h"
+#include "support/time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -80,4 +82,35 @@ TEST(CsvExport, HeaderAloneWithoutRecordsAndAFileWritten)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith(QByteArray(kCsvHeader) + "2026-01-01T00:00:00.000"));
+}
+
+// The file is made a chunk of records at a time on several threads: it is the same text the
+// whole report makes in one pass, also where a chunk starts inside the hour the clocks go back
+// over (the offsets there follow the order of the records before the chunk).
+TEST(CsvFile, MadeInChunksIsTheOnePassTextAcrossTheClocksGoingBack)
+{
+    const TimeZone berlin("Europe/Berlin");
+    // A reading every 0.1 s from 01:40 summer time to 02:00 UTC: record 65,536, where the second
+    // chunk starts, falls at 02:29 winter time, in the hour's second pass.
+    ReportState state;
+    for (qint64 utc = QDateTime(QDate(2026, 10, 24), QTime(23, 40), Qt::UTC).toMSecsSinceEpoch(),
+                end = QDateTime(QDate(2026, 10, 25), QTime(2, 0), Qt::UTC).toMSecsSinceEpoch();
+         utc < end; utc += 100)
+        state.ReportData.push_back({DateTimeToDays(QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime)),
+                                    int16_t(4000 + utc / 100 % 2000), int16_t(utc / 1000 % 3000 - 1000)});
+    state.ReportData[70000].dt = NAN;  // a record without a date leaves the order as it was
+    state.IntervalStart = 0;
+    state.IntervalEnd = DayCountOf(QDate(2026, 10, 26), 0);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("r.csv"));
+    SaveToCSV(path, state);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QByteArray whole = ReportCsv(state);
+    EXPECT_EQ(written.size(), whole.size());
+    EXPECT_TRUE(written == whole);
+    const qsizetype second = whole.lastIndexOf("2026-10-25T02:29:");
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(whole.mid(second, 30).contains("+01:00")) << whole.mid(second, 30).toStdString();
 }
