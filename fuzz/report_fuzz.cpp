@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.IntervalEnd = (choice & 8) ? extremes.latest : 1e6;
     state.DeviceNumberText = QStringLiteral("00A3");
     ReportSettings settings;
-    settings.displayMode = choice % 3;
+    settings.displayMode = DisplayMode(choice % 3);
     settings.colorChart = (choice & 16) != 0;
     settings.separators = DateTimeSeparators{};
     const ReportTable table = BuildReport(state, settings, false, nullptr);
