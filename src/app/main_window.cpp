@@ -100,8 +100,14 @@ void MainWindow::setWindows(const Windows& windows)
     // take part; its picture button saves the charts.
     connect(graphSetupDialog_, &GraphSetupDialog::axisSettingsChosen, graphPage_,
             Guarded(dialogs_, [this](const GraphAxisSettings& axes) { graphPage_->applyAxisSettings(axes); }));
-    connect(graphSetupDialog_, &GraphSetupDialog::setupChosen, graphPage_,
-            Guarded(dialogs_, [this](const GraphSetup& setup) { graphPage_->applySetup(setup); }));
+    // The dialog's "Ok" closes it whatever the axes say: a refusal is shown once it is closed.
+    connect(graphSetupDialog_, &GraphSetupDialog::setupChosen, graphPage_, [this](const GraphSetup& setup) {
+        try {
+            graphPage_->applySetup(setup);
+        } catch (const std::exception& e) {
+            afterStep([this, text = QString::fromUtf8(e.what())] { ShowStandardError(dialogs_, text); });
+        }
+    });
     connect(graphPage_, &GraphPage::manualLimitsEnabled, graphSetupDialog_, &GraphSetupDialog::enableManualLimits);
     connect(graphSetupDialog_, &GraphSetupDialog::picturesRequested, this,
             [this] { runUserWork([this] { output_->saveChartPictures(); }); });

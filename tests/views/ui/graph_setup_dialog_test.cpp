@@ -245,8 +245,10 @@ TEST_F(GraphSetup, OkClosesTheDialogEvenWhenAnAxisRefusesItsLimits)
     setup().temperatureMode()->setCurrentIndex(kAxisManual);
     setup().dividers()->setChecked(true);
     setup().okButton()->click();
-    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError), QStringList{"Axis Maximum Value must be >= Minimum."});
     EXPECT_FALSE(dialog().isVisible());
+    EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty()) << "the refusal comes after the dialog is closed";
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::StandardError), QStringList{"Axis Maximum Value must be >= Minimum."});
     EXPECT_TRUE(form().graphPage().partDividersEnabled());
 }
 
