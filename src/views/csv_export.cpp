@@ -266,27 +266,15 @@ void SaveToCSV(const QString& fileName, const ReportState& state)
         if (!interval)
             return;
         const qsizetype count = state.ReportData.size();
-        std::mutex mutex;
-        std::vector<std::unique_ptr<Conversions>> idle;
+        const qsizetype chunks = (count + kCsvChunkRecords - 1) / kCsvChunkRecords;
+        std::vector<Conversions> conversions(std::size_t(ChunkWorkers(chunks)));
         MakeChunksInOrder(
-            (count + kCsvChunkRecords - 1) / kCsvChunkRecords,
-            [&](qsizetype k, QByteArray& bytes) {
-                std::unique_ptr<Conversions> conversions;
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    if (!idle.empty()) {
-                        conversions = std::move(idle.back());
-                        idle.pop_back();
-                    }
-                }
-                if (!conversions)
-                    conversions = std::make_unique<Conversions>();
+            chunks,
+            [&](qsizetype k, QByteArray& bytes, int worker) {
                 const qsizetype first = k * kCsvChunkRecords;
                 RecordOffsets offsets = offsetsBefore(state, first);
                 writeCsvRows(state, first, std::min(count, first + kCsvChunkRecords), interval->first, interval->second,
-                             offsets, *conversions, [&bytes](const QByteArray& piece) { bytes += piece; });
-                const std::lock_guard<std::mutex> lock(mutex);
-                idle.push_back(std::move(conversions));
+                             offsets, conversions[std::size_t(worker)], [&bytes](const QByteArray& piece) { bytes += piece; });
             },
             write);
     });

@@ -7,12 +7,17 @@
 #include <thread>
 #include <vector>
 
-void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QByteArray&)>& make,
+int ChunkWorkers(qsizetype chunks)
+{
+    return int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::clamp<qsizetype>(chunks, 1, 8)));
+}
+
+void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QByteArray&, int)>& make,
                        const std::function<void(const QByteArray&)>& put)
 {
     if (chunks <= 0)
         return;
-    const int workers = int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::min<qsizetype>(chunks, 8)));
+    const int workers = ChunkWorkers(chunks);
     // Each chunk's part goes to slot k % window; a worker starts chunk k only once the part
     // window chunks before it has been put.
     const qsizetype window = 2 * qsizetype(workers);
@@ -28,7 +33,7 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
     bool stop = false;
     std::exception_ptr failure;
 
-    const auto work = [&] {
+    const auto work = [&](int worker) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return stop || next >= chunks || next < put_ + window; });
@@ -37,10 +42,12 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
             const qsizetype k = next++;
             Slot& slot = parts[std::size_t(k % window)];
             lock.unlock();
-            QByteArray bytes;
+            // The slot's buffer is this worker's until the part is ready: its memory is used
+            // again from chunk to chunk instead of being asked of the system each time.
+            slot.bytes.resize(0);
             std::exception_ptr failed;
             try {
-                make(k, bytes);
+                make(k, slot.bytes, worker);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -50,7 +57,6 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
                     failure = failed;
                 stop = true;
             } else {
-                slot.bytes = std::move(bytes);
                 slot.ready = true;
             }
             changed.notify_all();
@@ -58,7 +64,7 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
     };
     std::vector<std::thread> threads;
     for (int i = 0; i < workers; ++i)
-        threads.emplace_back(work);
+        threads.emplace_back(work, i);
 
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -67,12 +73,9 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
             changed.wait(lock, [&] { return stop || slot.ready; });
             if (stop)
                 break;
-            QByteArray bytes = std::move(slot.bytes);
-            slot.bytes = QByteArray();
-            slot.ready = false;
             lock.unlock();
             try {
-                put(bytes);
+                put(slot.bytes);
             } catch (...) {
                 lock.lock();
                 if (!failure)
@@ -82,6 +85,7 @@ void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QBy
                 break;
             }
             lock.lock();
+            slot.ready = false;
             ++put_;
             changed.notify_all();
         }

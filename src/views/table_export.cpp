@@ -78,6 +78,19 @@ private:
     char16_t* room_ = nullptr;
 };
 
+// What each worker making a report's chunks keeps from chunk to chunk: the rows' memory and
+// the texts with their caches.
+struct ChunkScratch {
+    explicit ChunkScratch(const ReportRows& report) : rows(std::size_t(ChunkWorkers(report.chunkCount())))
+    {
+        texts.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            texts.emplace_back(report.head());
+    }
+    std::vector<std::vector<ReportRow>> rows;
+    std::vector<ReportRowTexts> texts;
+};
+
 // The longest text of each column, found without making the texts of the data rows: a date is
 // always 8 characters and a time 5; a value's text grows with its magnitude (a minus sign
 // for a negative value that does not round to zero), so the longest value text is that of the
@@ -168,12 +181,12 @@ void writeAscii(QIODevice& device, const ReportRows& report)
         fixedLine(1);
     } else {
         // The data rows' lines, a chunk at a time on the processor's cores.
+        ChunkScratch scratch(report);
         MakeChunksInOrder(
             report.chunkCount(),
-            [&](qsizetype k, QByteArray& bytes) {
-                std::vector<ReportRow> scratch;
-                const std::span<const ReportRow> rows = report.chunk(k, scratch);
-                ReportRowTexts chunkTexts(report.head());
+            [&](qsizetype k, QByteArray& bytes, int worker) {
+                const std::span<const ReportRow> rows = report.chunk(k, scratch.rows[std::size_t(worker)]);
+                ReportRowTexts& chunkTexts = scratch.texts[std::size_t(worker)];
                 char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * lineLength);
                 for (const ReportRow& row : rows) {
                     chunkTexts.make(row);
@@ -325,12 +338,12 @@ void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors
         fixedRow(1);
     } else {
         // The data rows, a chunk at a time on the processor's cores.
+        ChunkScratch scratch(report);
         MakeChunksInOrder(
             report.chunkCount(),
-            [&](qsizetype k, QByteArray& bytes) {
-                std::vector<ReportRow> scratch;
-                const std::span<const ReportRow> rows = report.chunk(k, scratch);
-                ReportRowTexts chunkTexts(report.head());
+            [&](qsizetype k, QByteArray& bytes, int worker) {
+                const std::span<const ReportRow> rows = report.chunk(k, scratch.rows[std::size_t(worker)]);
+                ReportRowTexts& chunkTexts = scratch.texts[std::size_t(worker)];
                 char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * dataRowBound);
                 for (const ReportRow& row : rows) {
                     chunkTexts.make(row);

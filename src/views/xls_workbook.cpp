@@ -744,13 +744,17 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
         sst.add(QStringView(headerTexts[std::size_t(c)]));
     }
     std::vector<qsizetype> firstRow(std::size_t(chunks) + 1, 1);  // the table row each chunk starts at
+    // What each worker keeps from chunk to chunk: the rows' memory, the texts with their caches.
+    std::vector<std::vector<ReportRow>> scratchRows(std::size_t(ChunkWorkers(chunks)));
+    std::vector<ReportRowTexts> scratchTexts;
+    for (std::size_t i = 0; i < scratchRows.size(); ++i)
+        scratchTexts.emplace_back(report.head());
     qsizetype gathered = 0;
     MakeChunksInOrder(
         chunks,
-        [&](qsizetype k, QByteArray& bytes) {
-            std::vector<ReportRow> scratch;
-            const std::span<const ReportRow> rows = report.chunk(k, scratch);
-            ReportRowTexts texts(report.head());
+        [&](qsizetype k, QByteArray& bytes, int worker) {
+            const std::span<const ReportRow> rows = report.chunk(k, scratchRows[std::size_t(worker)]);
+            ReportRowTexts& texts = scratchTexts[std::size_t(worker)];
             std::unordered_set<std::u16string> seen;
             std::array<std::u16string, columns> previous;
             std::array<bool, columns> hadPrevious{};
@@ -810,10 +814,9 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
     out.commit(headerRow(headerAt) - headerAt);
     MakeChunksInOrder(
         chunks,
-        [&](qsizetype k, QByteArray& bytes) {
-            std::vector<ReportRow> scratch;
-            const std::span<const ReportRow> rows = report.chunk(k, scratch);
-            ReportRowTexts texts(report.head());
+        [&](qsizetype k, QByteArray& bytes, int worker) {
+            const std::span<const ReportRow> rows = report.chunk(k, scratchRows[std::size_t(worker)]);
+            ReportRowTexts& texts = scratchTexts[std::size_t(worker)];
             // A chunk is shorter than a sheet: at most one sheet break falls in it.
             bytes.resize(qsizetype(rows.size()) * columns * kLabelRecord + 1024);
             char* const begin = bytes.data();

@@ -23,7 +23,7 @@ TEST(MakeChunksInOrder, PutsEveryChunkOnceInOrderAndStaysAFewAhead)
         std::vector<qsizetype> order;
         MakeChunksInOrder(
             chunks,
-            [&](qsizetype k, QByteArray& bytes) {
+            [&](qsizetype k, QByteArray& bytes, int) {
                 // Later chunks finish first now and then.
                 if (k % 7 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -49,7 +49,7 @@ TEST(MakeChunksInOrder, AFailureWhileMakingOrPuttingEndsTheWorkAndIsThrown)
     qsizetype putBeforeFailure = 0;
     EXPECT_THROW(MakeChunksInOrder(
                      1000,
-                     [](qsizetype k, QByteArray& bytes) {
+                     [](qsizetype k, QByteArray& bytes, int) {
                          if (k == 10)
                              throw std::runtime_error("no room");
                          bytes = "x";
@@ -60,7 +60,7 @@ TEST(MakeChunksInOrder, AFailureWhileMakingOrPuttingEndsTheWorkAndIsThrown)
 
     std::atomic<qsizetype> made{0};
     EXPECT_THROW(MakeChunksInOrder(
-                     1000, [&](qsizetype, QByteArray& bytes) {
+                     1000, [&](qsizetype, QByteArray& bytes, int) {
                          bytes = "x";
                          ++made;
                      },
