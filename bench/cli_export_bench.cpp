@@ -58,10 +58,21 @@ std::string report(int count)
 {
     const std::string file = path(QStringLiteral("r%1.dat").arg(count));
     if (!QFile::exists(QString::fromStdString(file))) {
-        const ReportState s = MinuteReadings(count, 0.01);
-        QFile f(QString::fromStdString(file));
-        f.open(QIODevice::WriteOnly);
-        f.write(reinterpret_cast<const char*>(s.ReportData.constData()), s.ReportData.size() * qsizetype(sizeof(MeasurementRecord)));
+        // Made in a child process: a command started later counts the memory its parent ever
+        // held as its own peak (the kernel keeps the larger of the two across exec).
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const ReportState s = MinuteReadings(count, 0.01);
+            QFile f(QString::fromStdString(file));
+            const bool written = f.open(QIODevice::WriteOnly)
+                                 && f.write(reinterpret_cast<const char*>(s.ReportData.constData()),
+                                            s.ReportData.size() * qsizetype(sizeof(MeasurementRecord)))
+                                        == s.ReportData.size() * qsizetype(sizeof(MeasurementRecord));
+            f.close();
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
     }
     return file;
 }
