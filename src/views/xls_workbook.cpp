@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <optional>
 #include <cstring>
 #include <span>
 #include <unordered_set>
@@ -711,6 +713,78 @@ std::u16string_view withoutCr(QStringView t, std::u16string& scratch)
     return scratch;
 }
 
+// A cell text as one number made of its characters, where the text allows it: one to eight
+// characters, each from 1 to 255 and none a CR (every date, time and value text of a table
+// qualifies; a separator of the system's may not). Equal numbers mean equal texts, so the
+// workers look texts up by it instead of hashing and comparing strings.
+std::optional<uint64_t> packedText(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 8)
+        return std::nullopt;
+    uint64_t key = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.utf16()[i];
+        if (c == 0 || c > 255 || c == u'\r')
+            return std::nullopt;
+        key |= uint64_t(c) << (8 * i);
+    }
+    return key;
+}
+
+// Packed texts (never 0) and a number for each: open addressing, at most half full.
+class PackedTextMap {
+public:
+    // The number of key, or nothing when it has none yet.
+    std::optional<uint32_t> find(uint64_t key) const
+    {
+        if (keys_.empty())
+            return std::nullopt;
+        for (std::size_t i = slotOf(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == key)
+                return values_[i];
+            if (keys_[i] == 0)
+                return std::nullopt;
+        }
+    }
+    // Gives key that number unless it has one: false then.
+    bool insert(uint64_t key, uint32_t value)
+    {
+        if (2 * (used_ + 1) > keys_.size())
+            grow();
+        std::size_t i = slotOf(key);
+        for (; keys_[i] != 0; i = (i + 1) & mask_)
+            if (keys_[i] == key)
+                return false;
+        keys_[i] = key;
+        values_[i] = value;
+        ++used_;
+        return true;
+    }
+
+private:
+    std::size_t slotOf(uint64_t key) const { return std::size_t((key * 0x9E3779B97F4A7C15u) >> shift_); }
+    void grow()
+    {
+        const std::vector<uint64_t> keys = std::move(keys_);
+        const std::vector<uint32_t> values = std::move(values_);
+        const std::size_t size = keys.empty() ? 4096 : 2 * keys.size();
+        keys_.assign(size, 0);
+        values_.assign(size, 0);
+        mask_ = size - 1;
+        shift_ = 64 - std::countr_zero(size);
+        used_ = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != 0)
+                insert(keys[i], values[i]);
+    }
+
+    std::vector<uint64_t> keys_;
+    std::vector<uint32_t> values_;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+    std::size_t used_ = 0;
+};
+
 // The sheet holding table row g (g > 0).
 qsizetype sheetOfRow(qsizetype g)
 {
@@ -744,34 +818,47 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
         sst.add(QStringView(headerTexts[std::size_t(c)]));
     }
     std::vector<qsizetype> firstRow(std::size_t(chunks) + 1, 1);  // the table row each chunk starts at
-    // What each worker keeps from chunk to chunk: the rows' memory, the texts with their caches.
-    std::vector<std::vector<ReportRow>> scratchRows(std::size_t(ChunkWorkers(chunks)));
+    // What each worker keeps from chunk to chunk: the rows' memory, the texts with their caches,
+    // and the texts it has passed on. A worker takes its chunks in order, and the chunks' texts
+    // join the shared strings in order, so a text a worker met in an earlier chunk is known
+    // there already by the time this chunk's texts are added: it is not passed on again.
+    const std::size_t workers = std::size_t(ChunkWorkers(chunks));
+    std::vector<std::vector<ReportRow>> scratchRows(workers);
     std::vector<ReportRowTexts> scratchTexts;
-    for (std::size_t i = 0; i < scratchRows.size(); ++i)
+    for (std::size_t i = 0; i < workers; ++i)
         scratchTexts.emplace_back(report.head());
+    std::vector<PackedTextMap> passedOn(workers);
+    std::vector<std::unordered_set<std::u16string>> passedOnUnpacked(workers);
     qsizetype gathered = 0;
     MakeChunksInOrder(
         chunks,
         [&](qsizetype k, QByteArray& bytes, int worker) {
             const std::span<const ReportRow> rows = report.chunk(k, scratchRows[std::size_t(worker)]);
             ReportRowTexts& texts = scratchTexts[std::size_t(worker)];
-            std::unordered_set<std::u16string> seen;
-            std::array<std::u16string, columns> previous;
-            std::array<bool, columns> hadPrevious{};
+            PackedTextMap& seen = passedOn[std::size_t(worker)];
+            std::unordered_set<std::u16string>& seenUnpacked = passedOnUnpacked[std::size_t(worker)];
+            std::array<uint64_t, columns> previous{};  // 0: no packed text
             std::u16string noCr;
             const qint64 count = qint64(rows.size());
             bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
             for (const ReportRow& row : rows) {
                 texts.make(row);
                 for (int c = 0; c < columns; ++c) {
-                    const std::u16string_view t = withoutCr(texts.text(c), noCr);
-                    std::u16string& before = previous[std::size_t(c)];
-                    if (hadPrevious[std::size_t(c)] && t == before)
-                        continue;
-                    before.assign(t);
-                    hadPrevious[std::size_t(c)] = true;
-                    if (!seen.insert(before).second)
-                        continue;
+                    const QStringView text = texts.text(c);
+                    std::u16string_view t;
+                    if (const std::optional<uint64_t> key = packedText(text)) {
+                        if (*key == previous[std::size_t(c)])
+                            continue;
+                        previous[std::size_t(c)] = *key;
+                        if (!seen.insert(*key, 0))
+                            continue;
+                        t = view(text);
+                    } else {
+                        previous[std::size_t(c)] = 0;
+                        t = withoutCr(text, noCr);
+                        if (!seenUnpacked.emplace(t).second)
+                            continue;
+                    }
                     const uint16_t length = uint16_t(t.size());
                     bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
                     bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
@@ -812,6 +899,7 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
     out.write(firstHead.constData(), firstHead.size());
     char* headerAt = out.room(columns * kLabelRecord);
     out.commit(headerRow(headerAt) - headerAt);
+    std::vector<PackedTextMap> indices(workers);  // each worker's packed texts and their indices
     MakeChunksInOrder(
         chunks,
         [&](qsizetype k, QByteArray& bytes, int worker) {
@@ -821,7 +909,8 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
             bytes.resize(qsizetype(rows.size()) * columns * kLabelRecord + 1024);
             char* const begin = bytes.data();
             char* at = begin;
-            std::array<std::u16string, columns> previous;
+            PackedTextMap& indexOfPacked = indices[std::size_t(worker)];
+            std::array<uint64_t, columns> previous{};  // 0: no packed text
             std::array<uint32_t, columns> previousIndex{};
             std::u16string noCr;
             qsizetype g = firstRow[std::size_t(k)];
@@ -837,11 +926,20 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
                 }
                 const qsizetype r = s == 0 ? g : g - firstRowOfSheet(s) + 1;
                 at = cellRecords(at, r, columns, [&](int c) {
-                    const std::u16string_view t = withoutCr(texts.text(c), noCr);
-                    std::u16string& before = previous[std::size_t(c)];
-                    if (t != before || before.empty()) {
-                        before.assign(t);
-                        previousIndex[std::size_t(c)] = sst.indexOf(QStringView(before));
+                    const QStringView text = texts.text(c);
+                    const std::optional<uint64_t> key = packedText(text);
+                    if (!key) {
+                        previous[std::size_t(c)] = 0;
+                        return sst.indexOf(QStringView(withoutCr(text, noCr)));
+                    }
+                    if (*key != previous[std::size_t(c)]) {
+                        previous[std::size_t(c)] = *key;
+                        std::optional<uint32_t> index = indexOfPacked.find(*key);
+                        if (!index) {
+                            index = sst.indexOf(text);
+                            indexOfPacked.insert(*key, *index);
+                        }
+                        previousIndex[std::size_t(c)] = *index;
                     }
                     return previousIndex[std::size_t(c)];
                 });
