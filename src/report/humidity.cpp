@@ -415,6 +415,13 @@ std::vector<double> HumidityMemo::convertMany(const std::vector<uint32_t>& keys)
     return values;
 }
 
+void HumidityMemo::rememberAll(const HumidityMemo& other)
+{
+    for (std::size_t i = 0; i < other.keys_.size(); ++i)
+        if (other.keys_[i] != kEmpty)
+            store(other.keys_[i], other.values_[i]);
+}
+
 void HumidityMemo::clear()
 {
     keys_.clear();

@@ -70,6 +70,8 @@ public:
     std::vector<double> convertMany(const std::vector<uint32_t>& keys);
 
     std::size_t distinctPairs() const { return used_; }
+    // Remembers every pair other remembers (other converts the same way).
+    void rememberAll(const HumidityMemo& other);
     void clear();
 
 private:

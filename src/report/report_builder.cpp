@@ -178,6 +178,35 @@ std::optional<uint8_t> ReportBuilder::ConvertRecord(qsizetype i)
     return flags;
 }
 
+ReportBuilder::LastValid ReportBuilder::lastValid(qsizetype first, qsizetype last) const
+{
+    LastValid found;
+    for (qsizetype i = last; i-- > first && !(found.rh && found.t);) {
+        const MeasurementRecord& record = records_.constData()[i];
+        if (!TryTruncToMinute(record.dt))
+            continue;
+        if (!found.rh && validRH(record.RH))
+            found.rh = record.RH;
+        if (!found.t && validT(record.T))
+            found.t = record.T;
+    }
+    return found;
+}
+
+void ReportBuilder::addStatistics(const ReportStatistics& other)
+{
+    // The comparisons ConvertRecord makes, so that of equal extremes the first one met stays.
+    ReportStatistics& s = table_.statistics_;
+    if (other.temperatureMin < s.temperatureMin)
+        s.temperatureMin = other.temperatureMin;
+    if (other.temperatureMax > s.temperatureMax)
+        s.temperatureMax = other.temperatureMax;
+    if (other.humidityMin < s.humidityMin)
+        s.humidityMin = other.humidityMin;
+    if (other.humidityMax > s.humidityMax)
+        s.humidityMax = other.humidityMax;
+}
+
 uint8_t ReportBuilder::pointColour(double value, double low, double high) const
 {
     if (!colorChart_)

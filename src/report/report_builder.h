@@ -68,6 +68,17 @@ public:
         lastValidRh_ = values.rh;
         lastValidT_ = values.t;
     }
+    // The last valid humidity and temperature among records first … last - 1 as ConvertRecord
+    // keeps them (a record that ConvertRecord leaves out counts for neither); nothing where
+    // those records have none, so that the values before them are carried through.
+    struct LastValid {
+        std::optional<int16_t> rh;
+        std::optional<int16_t> t;
+    };
+    LastValid lastValid(qsizetype first, qsizetype last) const;
+    // Takes statistics gathered by other builders over other records in as if this builder had
+    // converted those records after its own.
+    void addStatistics(const ReportStatistics& other);
 
     // Validates and converts record i, carries the last valid values forward over invalid
     // readings, updates the statistics and the current minute. Returns the flags (RowFlag bits), or

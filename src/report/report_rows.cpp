@@ -4,7 +4,12 @@
 #include "report/number_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 void RowFacts::add(const ReportRow& row)
 {
@@ -23,7 +28,61 @@ void RowFacts::add(const ReportRow& row)
         temperature.add(row.temperatureValue());
 }
 
+void RowFacts::Extremes::add(const Extremes& later)
+{
+    if (!later.any)
+        return;
+    low = any ? std::min(low, later.low) : later.low;
+    high = any ? std::max(high, later.high) : later.high;
+    any = true;
+}
+
+void RowFacts::add(const RowFacts& later)
+{
+    anyDate = anyDate || later.anyDate;
+    humidityInvalid = humidityInvalid || later.humidityInvalid;
+    temperatureInvalid = temperatureInvalid || later.temperatureInvalid;
+    humidity.add(later.humidity);
+    temperature.add(later.temperature);
+    nonFiniteHumidityChars = std::max(nonFiniteHumidityChars, later.nonFiniteHumidityChars);
+}
+
 namespace {
+// Runs work(k, worker) for k = 0 … count - 1 on the processor's cores (eight at most), each
+// worker 0 … workers - 1 taking the next k in turn. The first exception ends the work and is
+// thrown again once every worker has stopped.
+void forEachOnCores(qsizetype count, int workers, const std::function<void(qsizetype, int)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    const auto run = [&](int worker) {
+        for (qsizetype k; (k = next.fetch_add(1)) < count;) {
+            try {
+                work(k, worker);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int w = 1; w < workers; ++w)
+        threads.emplace_back(run, w);
+    run(0);
+    for (std::thread& t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int workersFor(qsizetype chunks)
+{
+    return int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::clamp<qsizetype>(chunks, 1, 8)));
+}
+
 class ChunkCursor : public RowCursor {
 public:
     explicit ChunkCursor(const ReportRows& rows) : rows_(rows) {}
@@ -76,20 +135,58 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
     // The chunks are built on several threads: the separators are settled here, once.
     if (!settings_.separators)
         settings_.separators = SystemDateTimeSeparators();
-    ReportBuilder first(state_, settings_, ReportBuilder::Rows::Taken);
-    const qsizetype count = first.recordCount();
-    std::vector<ReportRow> rows;
-    for (qsizetype start = 0; start < count; start += kChunkRecords) {
-        carried_.push_back(first.carriedValues());
-        const qsizetype end = std::min(count, start + kChunkRecords);
-        for (qsizetype i = start; i < end; ++i)
-            first.AddReportRow(i);
-        first.takeRows(rows);
+    ReportBuilder headBuilder(state_, settings_, ReportBuilder::Rows::Taken);
+    const qsizetype count = headBuilder.recordCount();
+    const qsizetype chunks = (count + kChunkRecords - 1) / kChunkRecords;
+    const int workers = workersFor(chunks);
+
+    // The values each chunk carries in: those of the chunks before it, each the last valid
+    // ones of its records or, where it has none, those it carried in itself.
+    std::vector<ReportBuilder::LastValid> lastValid(static_cast<std::size_t>(chunks));
+    forEachOnCores(chunks, workers, [&](qsizetype k, int) {
+        lastValid[std::size_t(k)] = headBuilder.lastValid(k * kChunkRecords, std::min(count, (k + 1) * kChunkRecords));
+    });
+    carried_.resize(std::size_t(chunks));
+    for (std::size_t k = 1; k < carried_.size(); ++k)
+        carried_[k] = {lastValid[k - 1].rh.value_or(carried_[k - 1].rh), lastValid[k - 1].t.value_or(carried_[k - 1].t)};
+
+    // Each chunk's rows, made once for what the writing needs to know before it starts. Every
+    // worker converts with a cache of its own; the caches are put together afterwards.
+    struct Part {
+        qsizetype rows = 0;
+        RowFacts facts;
+        ReportStatistics statistics;
+    };
+    std::vector<Part> parts(static_cast<std::size_t>(chunks));
+    std::vector<ConversionCache> caches(static_cast<std::size_t>(workers));
+    std::vector<std::vector<ReportRow>> scratch(static_cast<std::size_t>(workers));
+    forEachOnCores(chunks, workers, [&](qsizetype k, int worker) {
+        ReportSettings own = settings_;
+        own.cache = &caches[std::size_t(worker)];
+        ReportBuilder builder(state_, own, ReportBuilder::Rows::Taken);
+        builder.resume(carried_[std::size_t(k)]);
+        const qsizetype end = std::min(count, (k + 1) * kChunkRecords);
+        for (qsizetype i = k * kChunkRecords; i < end; ++i)
+            builder.AddReportRow(i);
+        std::vector<ReportRow>& rows = scratch[std::size_t(worker)];
+        builder.takeRows(rows);
+        Part& part = parts[std::size_t(k)];
         for (const ReportRow& row : rows)
-            facts_.add(row);
-        dataRows_ += qsizetype(rows.size());
+            part.facts.add(row);
+        part.rows = qsizetype(rows.size());
+        part.statistics = builder.finish().statistics();
+    });
+    scratch.clear();
+    for (const Part& part : parts) {
+        dataRows_ += part.rows;
+        facts_.add(part.facts);
+        headBuilder.addStatistics(part.statistics);
     }
-    head_ = first.finish();
+    for (const ConversionCache& cache : caches) {
+        conversions_->dewPoint.rememberAll(cache.dewPoint);
+        conversions_->absoluteHumidity.rememberAll(cache.absoluteHumidity);
+    }
+    head_ = headBuilder.finish();
 }
 
 StreamedReport::~StreamedReport() = default;

@@ -28,6 +28,7 @@ struct RowFacts {
             high = any ? std::max(high, v) : v;
             any = true;
         }
+        void add(const Extremes& later);
     };
     bool anyDate = false;
     bool humidityInvalid = false;
@@ -37,6 +38,8 @@ struct RowFacts {
     int nonFiniteHumidityChars = 0;
 
     void add(const ReportRow& row);
+    // Takes in the facts of rows that come after those added so far.
+    void add(const RowFacts& later);
 };
 
 // One pass over the data rows.
@@ -84,11 +87,12 @@ private:
     RowFacts facts_;
 };
 
-// A report built for writing out: one pass over the records gives the head, the row count, the
-// facts and the values each chunk starts carrying forward; every chunk is then built again on
-// its own when asked for, with the conversions the first pass made. Besides the records only
-// the distinct (RH, T) pairs' conversions and the chunks being made are held. The records are
-// not copied: state must outlive the report.
+// A report built for writing out: a first pass over the records, a chunk at a time on the
+// processor's cores, gives the head, the row count, the facts and the values each chunk starts
+// carrying forward; every chunk is then built again on its own when asked for, with the
+// conversions the first pass made. Besides the records only the distinct (RH, T) pairs'
+// conversions and the chunks being made are held. The records are not copied: state must
+// outlive the report.
 class StreamedReport : public ReportRows {
 public:
     StreamedReport(const ReportState& state, const ReportSettings& settings);

@@ -118,8 +118,10 @@ TEST_P(ExportBytes, AreTheSameAsBefore)
 }
 
 // An interval that leaves out the first and last readings, records whose time stamp is no date,
-// and invalid readings at the start that carry nothing forward: the streamed exports still give
-// the table's bytes, and the head the table's title and statistics.
+// invalid readings at the start that carry nothing forward, and invalid temperatures over whole
+// chunks, whose dew points are those of the temperature carried in from chunks before (not
+// from records without a date in between): the streamed exports still give the table's bytes,
+// and the head the table's title and statistics.
 TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
 {
     const Fixture f{"cut", DisplayMode::DewPoint, 140000, {"-10,0", "+20,0", "+00,0", "+40,0"}, "", "", ""};
@@ -128,6 +130,15 @@ TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
     state.ReportData[1].T = -20000;
     state.ReportData[70000].dt = NAN;
     state.ReportData[70001].dt = 1e300;
+    constexpr qsizetype chunk = StreamedReport::kChunkRecords;
+    for (qsizetype i = 2 * chunk - 5; i < 4 * chunk + 5; ++i)
+        state.ReportData[i].T = 12000;
+    for (qsizetype i = 5 * chunk; i < 6 * chunk; ++i) {
+        state.ReportData[i].dt = -1e7;  // before the year 1
+        state.ReportData[i].T = 3333;
+    }
+    for (qsizetype i = 6 * chunk; i < 6 * chunk + 50; ++i)
+        state.ReportData[i].T = -12000;
     state.IntervalStart = state.ReportData[1000].dt;
     state.IntervalEnd = state.ReportData[139000].dt;
     state.DeviceNumberText = QStringLiteral("00A3");
@@ -137,6 +148,8 @@ TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
     EXPECT_EQ(streamed.rowCount(), t.rowCount());
     EXPECT_EQ(streamed.head().title(), t.title());
     EXPECT_EQ(streamed.head().humidityMinText(), t.humidityMinText());
+    EXPECT_EQ(streamed.head().humidityMaxText(), t.humidityMaxText());
+    EXPECT_EQ(streamed.head().temperatureMinText(), t.temperatureMinText());
     EXPECT_EQ(streamed.head().temperatureMaxText(), t.temperatureMaxText());
     QTemporaryDir dir;
     const auto bytes = [&](const QString& name) {
@@ -157,6 +170,35 @@ TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
         EXPECT_GT(table.size(), 1000000);
         EXPECT_TRUE(table == bytes(QStringLiteral("s.") + ext));
     }
+}
+
+// Date and time separators of any kind (the system's): one beyond Latin-1 and a CR, which the
+// workbook leaves out of its texts. The workbook written row by row agrees with the one made
+// cell by cell from the table, and the streamed exports with the table's.
+TEST(StreamedExports, KeepSeparatorsOfAnyKind)
+{
+    const Fixture f{"separators", DisplayMode::AbsoluteHumidity, 40000, {"+00,0", "+99,9", "-40,0", "+60,0"}, "", "", ""};
+    const ReportState state = stateOf(f);
+    ReportSettings settings = settingsOf(f);
+    settings.separators = DateTimeSeparators{QChar(0x2024), QLatin1Char('\r')};
+    const ReportTable t = BuildReport(state, settings, false);
+    ASSERT_EQ(t.cellText(1, 0).size(), 8);
+    const StreamedReport streamed(state, settings);
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name) { return QDir(dir.path()).filePath(name); };
+    const auto bytes = [&](const QString& name) {
+        QFile in(file(name));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        return in.readAll();
+    };
+    SaveToXLS(file(QStringLiteral("t.xls")), t);
+    SaveToXLS(file(QStringLiteral("s.xls")), streamed);
+    const QByteArray cellByCell = XlsWorkbook(t);
+    EXPECT_TRUE(bytes(QStringLiteral("t.xls")) == cellByCell);
+    EXPECT_TRUE(bytes(QStringLiteral("s.xls")) == cellByCell);
+    SaveToASCII(file(QStringLiteral("t.txt")), t);
+    SaveToASCII(file(QStringLiteral("s.txt")), streamed);
+    EXPECT_TRUE(bytes(QStringLiteral("t.txt")) == bytes(QStringLiteral("s.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
