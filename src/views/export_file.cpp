@@ -27,11 +27,28 @@ ReportFileError cannotWrite(const QString& fileName, int errnum)
                                .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()), SystemErrorText(errnum)));
 }
 
-// A write-only device on a file descriptor that writes on a thread of its own: the bytes are
-// collected in a buffer of a few megabytes, handed to the thread when it is full, and the
-// export goes on making the next ones while the system takes these. A failed write keeps the
-// system's reason (QFile reports a short write on a full disk as "Unknown error") and fails
-// every write after it; finish() writes what is left and waits until all is written.
+// All of n bytes to the file: 0, or the system's reason why not.
+int writeAll(int fd, const char* data, std::size_t n)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t written = ::write(fd, data + done, n - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written == 0 ? ENOSPC : errno;
+        done += std::size_t(written);
+    }
+    return 0;
+}
+
+// A write-only device on a file descriptor that writes on a thread of its own: small writes
+// are collected in a buffer of a few megabytes, handed to the thread when it is full, and the
+// export goes on making the next ones while the system takes these. A piece of a megabyte or
+// more (a chunk of rows made on the other cores) goes to the file straight from the caller's
+// memory once what was collected before it is written: it is not copied first. A failed write
+// keeps the system's reason (QFile reports a short write on a full disk as "Unknown error")
+// and fails every write after it; finish() writes what is left and waits until all is written.
 class BackgroundWriteDevice : public QIODevice {
 public:
     explicit BackgroundWriteDevice(int fd) : fd_(fd)
@@ -70,6 +87,24 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
+        if (std::size_t(size) >= kDirect) {
+            if (!filling_.empty())
+                handOver();
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !pending_; });
+            if (failure_ == 0) {
+                lock.unlock();
+                const int why = writeAll(fd_, data, std::size_t(size));
+                lock.lock();
+                if (why != 0 && failure_ == 0)
+                    failure_ = why;
+            }
+            if (failure_ != 0) {
+                setErrorString(SystemErrorText(failure_));
+                return -1;
+            }
+            return size;
+        }
         qint64 done = 0;
         while (done < size) {
             if (const int why = failure()) {
@@ -87,6 +122,7 @@ protected:
 
 private:
     static constexpr std::size_t kCapacity = std::size_t(4) << 20;
+    static constexpr std::size_t kDirect = std::size_t(1) << 20;
 
     // Waits until the thread has written the buffer before, then gives it this one.
     void handOver()
@@ -111,18 +147,7 @@ private:
             if (!pending_)
                 return;
             lock.unlock();  // the buffer is the thread's until pending_ goes back to false
-            int why = 0;
-            std::size_t done = 0;
-            while (done < writing_.size()) {
-                const ssize_t n = ::write(fd_, writing_.data() + done, writing_.size() - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    why = n == 0 ? ENOSPC : errno;
-                    break;
-                }
-                done += std::size_t(n);
-            }
+            const int why = writeAll(fd_, writing_.data(), writing_.size());
             lock.lock();
             if (why != 0 && failure_ == 0)
                 failure_ = why;

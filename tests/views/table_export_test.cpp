@@ -3,6 +3,7 @@
 #include "logging/report_file_error.h"
 #include "platform/date_time.h"
 #include "report/report_builder.h"
+#include "views/csv_export.h"
 #include "views/table_export.h"
 #include "views/xls_workbook.h"
 
@@ -168,16 +169,20 @@ TEST(ExportFiles, Utf16WithByteOrderMarkAndCreateErrors)
 
 TEST(ExportFiles, AFailedExportLeavesThePreviousOneAndNoTemporary)
 {
-    // The "disk" fills up after 4 KiB: the text, HTML and workbook exports of a large table
+    // The "disk" fills up after 4 KiB: the text, HTML, workbook and CSV exports of a large table
     // fail with the system's reason, and the earlier export of each name stays whole. The
-    // window's save action and kelmora-cli report write through these same functions.
+    // window's save action and kelmora-cli report write through these same functions. 20,000
+    // rows make pieces of a megabyte and more, which go to the file without being collected.
     QTemporaryDir dir;
     std::vector<MeasurementRecord> many;
-    for (int i = 0; i < 3000; ++i)
-        many.push_back({at(0, 0) + i / 1440.0, static_cast<int16_t>(3000 + i), 2150});
+    for (int i = 0; i < 20000; ++i)
+        many.push_back({at(0, 0) + i / 1440.0, static_cast<int16_t>(3000 + i % 5000), 2150});
     const ReportTable t = build(many);
+    ReportState state;
+    state.ReportData = QList<MeasurementRecord>(many.begin(), many.end());
+    state.IntervalEnd = 1e6;
     const QByteArray earlier("the earlier export");
-    const QStringList names{QStringLiteral("r.txt"), QStringLiteral("r.htm"), QStringLiteral("r.xls")};
+    const QStringList names{QStringLiteral("r.txt"), QStringLiteral("r.htm"), QStringLiteral("r.xls"), QStringLiteral("r.csv")};
     for (const QString& name : names) {
         QFile f(QDir(dir.path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -201,16 +206,17 @@ TEST(ExportFiles, AFailedExportLeavesThePreviousOneAndNoTemporary)
     attempt([&] { SaveToASCII(QDir(dir.path()).filePath(names[0]), t); });
     attempt([&] { SaveToHTML(QDir(dir.path()).filePath(names[1]), t, PlatformColors{}); });
     attempt([&] { SaveToXLS(QDir(dir.path()).filePath(names[2]), t); });
+    attempt([&] { SaveToCSV(QDir(dir.path()).filePath(names[3]), state); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(errors[i].startsWith(QStringLiteral("Cannot write file"))) << errors[i].toStdString();
         EXPECT_TRUE(errors[i].endsWith(QStringLiteral("File too large"))) << errors[i].toStdString();
         QFile f(QDir(dir.path()).filePath(names[i]));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), earlier) << names[i].toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "no temporary left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4) << "no temporary left";
 }
 
 }  // namespace
