@@ -44,7 +44,7 @@ int writeAll(int fd, const char* data, std::size_t n)
 
 // A write-only device on a file descriptor that writes on a thread of its own: small writes
 // are collected in a buffer of a few megabytes, handed to the thread when it is full, and the
-// export goes on making the next ones while the system takes these. A piece of a megabyte or
+// export goes on making the next ones while the system takes these. A piece of 256 KiB or
 // more (a chunk of rows made on the other cores) goes to the file straight from the caller's
 // memory once what was collected before it is written: it is not copied first. A failed write
 // keeps the system's reason (QFile reports a short write on a full disk as "Unknown error")
@@ -122,7 +122,7 @@ protected:
 
 private:
     static constexpr std::size_t kCapacity = std::size_t(4) << 20;
-    static constexpr std::size_t kDirect = std::size_t(1) << 20;
+    static constexpr std::size_t kDirect = std::size_t(256) << 10;
 
     // Waits until the thread has written the buffer before, then gives it this one.
     void handOver()

@@ -48,9 +48,11 @@ public:
     }
     void commit(qsizetype n) { used_ += n; }
 
+    // A piece of a quarter of the buffer or more goes to the device as it is, after what was
+    // collected before it.
     void write(const void* data, qsizetype n)
     {
-        if (n > buffer_.size()) {
+        if (4 * n >= buffer_.size()) {
             flush();
             writeToDevice(static_cast<const char*>(data), n);
             return;
