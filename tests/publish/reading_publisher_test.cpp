@@ -620,6 +620,10 @@ TEST(PublisherTls, APrivateAuthorityAndEachFailureSaidForWhatItIs)
     ASSERT_TRUE(tlsBroker.problem().isEmpty()) << tlsBroker.problem().toStdString();
     MosquittoBroker plainBroker;
     ASSERT_TRUE(plainBroker.problem().isEmpty()) << plainBroker.problem().toStdString();
+    // Reached at 127.0.0.1 with a certificate made out for a name: no name is looked up, so the
+    // machine's own names (its hosts file) play no part.
+    MosquittoBroker misnamedBroker(QString(), QString(), true, QByteArray(), QStringLiteral("broker.kelmora.test"));
+    ASSERT_TRUE(misnamedBroker.problem().isEmpty()) << misnamedBroker.problem().toStdString();
     QTemporaryDir pool;
     const QString report = QDir(pool.path()).filePath(QStringLiteral("hall.dat"));
     QTemporaryDir other;
@@ -639,8 +643,8 @@ TEST(PublisherTls, APrivateAuthorityAndEachFailureSaidForWhatItIs)
         {"trusted through the named authority", QStringLiteral("mqtts://127.0.0.1:%1/museum").arg(port), tlsBroker.certificatePath(), {}},
         {"an authority that does not vouch for it", QStringLiteral("mqtts://127.0.0.1:%1/museum").arg(port), otherCa,
          QStringLiteral("the broker's certificate is not trusted: %1 does not vouch for it").arg(otherCa)},
-        {"a name the certificate is not for", QStringLiteral("mqtts://localhost:%1/museum").arg(port), tlsBroker.certificatePath(),
-         QStringLiteral("the broker's certificate is not made out for localhost, the host of the URL")},
+        {"a host the certificate is not for", QStringLiteral("mqtts://127.0.0.1:%1/museum").arg(misnamedBroker.port()),
+         misnamedBroker.certificatePath(), QStringLiteral("the broker's certificate is not made out for 127.0.0.1, the host of the URL")},
         {"nothing listens", QStringLiteral("mqtts://127.0.0.1:%1/museum").arg(FreeLocalPort()), QString(),
          QStringLiteral("Connection refused")},
         {"the port speaks plain MQTT", QStringLiteral("mqtts://127.0.0.1:%1/museum").arg(plainBroker.port()), QString(),

@@ -48,7 +48,9 @@ int FreeLocalPort()
     return ntohs(a.sin_port);
 }
 
-MosquittoBroker::MosquittoBroker(const QString& user, const QString& password, bool tls, const QByteArray& acl) : tls_(tls)
+MosquittoBroker::MosquittoBroker(const QString& user, const QString& password, bool tls, const QByteArray& acl,
+                                 const QString& certificateHost)
+    : tls_(tls)
 {
     if (!QFileInfo(QString::fromLatin1(kBroker)).isExecutable()) {
         problem_ = QStringLiteral("mosquitto is not installed (%1 missing); scripts/setup installs it").arg(QLatin1String(kBroker));
@@ -65,10 +67,14 @@ MosquittoBroker::MosquittoBroker(const QString& user, const QString& password, b
     if (const passwd* me = ::getpwuid(::getuid()))
         conf += "user " + QByteArray(me->pw_name) + "\n";
     if (tls) {
+        in_addr address{};
+        const bool isAddress = ::inet_pton(AF_INET, certificateHost.toLatin1().constData(), &address) == 1;
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                       "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", d.filePath("key.pem"), "-out", certificatePath()});
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + certificateHost,
+                       "-addext",
+                       QStringLiteral("subjectAltName=%1:%2").arg(isAddress ? QStringLiteral("IP") : QStringLiteral("DNS"), certificateHost),
+                       "-keyout", d.filePath("key.pem"), "-out", certificatePath()});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
             problem_ = QStringLiteral("openssl made no certificate (scripts/setup installs openssl): %1")
                            .arg(QString::fromLocal8Bit(openssl.readAllStandardError()));

@@ -19,11 +19,12 @@ struct mosquitto;
 class MosquittoBroker {
 public:
     // user/password: when given, the broker admits only that user (no anonymous logins).
-    // tls: the listener speaks TLS with a certificate for 127.0.0.1 made by openssl for the
-    // test (certificatePath()), which no system trusts. acl: an access list (mosquitto's
-    // acl_file) when given.
+    // tls: the listener speaks TLS with a certificate made by openssl for the test
+    // (certificatePath()), which no system trusts, made out for certificateHost (an address
+    // or a name; the broker listens on 127.0.0.1 whatever it is). acl: an access list
+    // (mosquitto's acl_file) when given.
     explicit MosquittoBroker(const QString& user = QString(), const QString& password = QString(), bool tls = false,
-                             const QByteArray& acl = QByteArray());
+                             const QByteArray& acl = QByteArray(), const QString& certificateHost = QStringLiteral("127.0.0.1"));
     ~MosquittoBroker();
 
     // Empty when the broker runs; else why it does not (mosquitto missing, no start).
