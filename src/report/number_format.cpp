@@ -41,8 +41,27 @@ int TableValueChars(double value, char* out)
         end = std::to_chars(digits, digits + kTableValueChars - 3, tenths / 10).ptr;
         *end++ = ',';
         *end++ = static_cast<char>('0' + tenths % 10);
+    } else if (const double scaled = magnitude * 10.0, below = std::floor(scaled); magnitude < 1e6 && scaled - below != 0.5) {
+        // Any other value is not a tie. Every whole and every half below ten million is a
+        // double, and rounding the product is monotonic, so a rounded product on one side of a
+        // half (or of a whole) has the exact product on the same side: the tenths it rounds
+        // to are the exact value's, and the digits are made from them directly. Only a
+        // product that lands on a half itself is left to to_chars.
+        const long long tenths = static_cast<long long>(below) + (scaled - below > 0.5 ? 1 : 0);
+        char reversed[8];
+        int n = 0;
+        long long whole = tenths / 10;
+        do {
+            reversed[n++] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        end = digits;
+        while (n > 0)
+            *end++ = reversed[--n];
+        *end++ = ',';
+        *end++ = static_cast<char>('0' + tenths % 10);
     } else {
-        // Any other value is not a tie: to_chars rounds the exact binary value correctly.
+        // to_chars rounds the exact binary value correctly.
         end = std::to_chars(digits, out + kTableValueChars, magnitude, std::chars_format::fixed, 1).ptr;
         end[-2] = ',';
     }

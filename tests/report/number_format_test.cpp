@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
+#include <charconv>
 #include <cmath>
 #include <clocale>
+#include <iomanip>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,53 @@ TEST(TableValueText, OneDecimalHalvesAwayFromZero)
     EXPECT_EQ(TableValueText(-525 / 100.0), QStringLiteral("-5,3"));
     EXPECT_EQ(TableValueText(-4 / 100.0), QStringLiteral("0,0"));
     EXPECT_EQ(TableValueText(-5 / 100.0), QStringLiteral("-0,1"));
+}
+
+// The text of any value is its exact binary value rounded to one decimal (a tie, x.x5 exactly,
+// away from zero), as the C++ library's correctly rounded conversion gives it: for every
+// stored hundredth, for values a few units in the last place either side of the halves
+// (where a product rounded in floating point could land on the wrong side), and for a million
+// random values such as the display modes' conversions give.
+TEST(TableValueText, AgreesWithTheCorrectlyRoundedConversion)
+{
+    const auto reference = [](double v) {
+        char text[64];
+        const double magnitude = std::fabs(v);
+        const double quarters = magnitude * 4.0;
+        std::string digits;
+        if (quarters < 9007199254740992.0 && quarters == std::floor(quarters) && (static_cast<long long>(quarters) & 1)) {
+            const long long tenths = (static_cast<long long>(quarters) * 5 + 1) / 2;
+            digits = std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+        } else {
+            char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 1).ptr;
+            end[-2] = ',';
+            digits.assign(text, end);
+        }
+        return (v < 0 && digits != "0,0" ? "-" : "") + digits;
+    };
+    std::vector<double> values;
+    for (int h = -9999; h <= 9999; ++h)
+        values.push_back(h / 100.0);
+    for (int k = -2000; k <= 20000; ++k) {
+        double v = k / 10.0 + 0.05;
+        for (int step = 0; step < 4; ++step)
+            v = std::nextafter(v, -1e9);
+        for (int step = 0; step < 8; ++step, v = std::nextafter(v, 1e9))
+            values.push_back(v);
+    }
+    std::mt19937_64 rng(20261212);
+    std::uniform_real_distribution<double> spread(-300.0, 3000.0);
+    for (int i = 0; i < 1000000; ++i)
+        values.push_back(spread(rng));
+    values.push_back(999999.95);
+    values.push_back(1e6 - 0.05);
+    values.push_back(123456789.05);
+    int wrong = 0;
+    for (const double v : values) {
+        if (TableValueText(v).toStdString() != reference(v) && ++wrong <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << TableValueText(v).toStdString() << " instead of " << reference(v);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(GeneralNumberText, FifteenDigitsTrailingZerosDropped)
