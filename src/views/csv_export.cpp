@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -45,19 +46,40 @@ struct RowText {
             text[size++] = *s++;
         return *this;
     }
+    void append(const char* s, int n)
+    {
+        std::memcpy(text + size, s, std::size_t(n));
+        size += n;
+    }
 };
+
+// "00" to "99": two digits at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 template <typename Out>
 void appendDigits(Out& out, long long value, int width)
 {
     char buf[24];
-    int n = 0;
-    do {
-        buf[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0 || n < width);
-    while (n > 0)
-        out += buf[--n];
+    int n = int(sizeof buf);
+    while (value >= 100) {
+        n -= 2;
+        std::memcpy(buf + n, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        n -= 2;
+        std::memcpy(buf + n, kDigitPairs + 2 * value, 2);
+    } else {
+        buf[--n] = char('0' + value);
+    }
+    while (int(sizeof buf) - n < width)
+        buf[--n] = '0';
+    out.append(buf + n, int(sizeof buf) - n);
 }
 
 // A fixed-point number with the given number of decimals: value is in units of the last one.
@@ -106,8 +128,7 @@ private:
 template <typename Out>
 void appendTime(Out& out, const RowText& dateText, const DayTime& when, int offsetSeconds)
 {
-    for (int i = 0; i < dateText.size; ++i)
-        out += dateText.text[i];
+    out.append(dateText.text, dateText.size);
     const int ms = when.msOfDay;
     appendDigits(out, ms / 3600000, 2);
     out += ':';
