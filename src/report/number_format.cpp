@@ -55,11 +55,15 @@ int TableValueChars(double value, char* out)
             reversed[n++] = static_cast<char>('0' + whole % 10);
             whole /= 10;
         } while (whole > 0);
-        end = digits;
+        // The sign is known here: the digits go straight to their place.
+        end = out;
+        if (value < 0 && tenths != 0)
+            *end++ = '-';
         while (n > 0)
             *end++ = reversed[--n];
         *end++ = ',';
         *end++ = static_cast<char>('0' + tenths % 10);
+        return static_cast<int>(end - out);
     } else {
         // to_chars rounds the exact binary value correctly.
         end = std::to_chars(digits, out + kTableValueChars, magnitude, std::chars_format::fixed, 1).ptr;

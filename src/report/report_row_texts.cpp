@@ -67,7 +67,8 @@ void ReportRowTexts::make(const ReportRow& r)
             t.length = uint8_t(lengths_[3]);
             std::copy_n(texts_[3], t.length, t.text);
         } else {
-            std::copy_n(t.text, t.length, texts_[3]);
+            // All seven places, whatever the length: a copy of fixed size needs no call.
+            std::copy_n(t.text, std::size(t.text), texts_[3]);
             lengths_[3] = t.length;
         }
     }

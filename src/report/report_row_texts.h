@@ -45,7 +45,7 @@ private:
     // length 0 means not made yet; "-327,7" is the longest.
     struct TemperatureText {
         uint8_t length = 0;
-        char16_t text[7];
+        char16_t text[7] = {};
     };
     std::vector<TemperatureText> temperatures_;
 };
