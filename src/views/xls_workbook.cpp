@@ -3,6 +3,7 @@
 #include "logging/report_file_error.h"
 #include "views/export_file.h"
 
+#include "platform/date_time.h"
 #include "report/report_row_texts.h"
 #include "views/export_chunks.h"
 
@@ -785,6 +786,61 @@ private:
     std::size_t used_ = 0;
 };
 
+// The values behind data rows' cell texts that a worker has met: equal values give equal texts
+// (the day gives the date, the minute of the day the time, a humidity value or temperature
+// its number, an invalid one "---"), so a row whose values were all met before has no text
+// that is new to the worker, and its texts need not be made.
+class MetValues {
+public:
+    // Marks the row's values met; fresh[c] is true for each column whose value was not.
+    // Returns whether any was not.
+    bool meet(const ReportRow& row, std::array<bool, ReportTable::kColumnCount>& fresh)
+    {
+        if (const std::optional<DayTime> parts = SplitDayCount(row.minute)) {
+            fresh[0] = parts->day != day_ || !dated_;
+            day_ = parts->day;
+            dated_ = true;
+            if (minutes_.empty())
+                minutes_.assign(24 * 60, false);
+            auto minute = minutes_[std::size_t(parts->msOfDay / 60000)];
+            fresh[1] = !minute;
+            minute = true;
+        } else {
+            fresh[0] = fresh[1] = !undated_;
+            undated_ = true;
+        }
+        if (row.flags & kHumidityInvalid) {
+            fresh[2] = !invalidHumidity_;
+            invalidHumidity_ = true;
+        } else {
+            // The value's bits, turned so that no value a table holds gives the map's empty 0.
+            const uint64_t key = std::bit_cast<uint64_t>(row.humidity) ^ 0x8000000000000001u;
+            fresh[2] = key == 0 || humidities_.insert(key, 0);
+        }
+        if (row.flags & kTemperatureInvalid) {
+            fresh[3] = !invalidTemperature_;
+            invalidTemperature_ = true;
+        } else {
+            if (temperatures_.empty())
+                temperatures_.assign(65536, false);
+            auto t = temperatures_[std::size_t(row.temperature + 32768)];
+            fresh[3] = !t;
+            t = true;
+        }
+        return fresh[0] || fresh[1] || fresh[2] || fresh[3];
+    }
+
+private:
+    qint64 day_ = 0;
+    bool dated_ = false;
+    bool undated_ = false;
+    std::vector<bool> minutes_;
+    bool invalidHumidity_ = false;
+    PackedTextMap humidities_;
+    bool invalidTemperature_ = false;
+    std::vector<bool> temperatures_;
+};
+
 // The sheet holding table row g (g > 0).
 qsizetype sheetOfRow(qsizetype g)
 {
@@ -829,6 +885,7 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
         scratchTexts.emplace_back(report.head());
     std::vector<PackedTextMap> passedOn(workers);
     std::vector<std::unordered_set<std::u16string>> passedOnUnpacked(workers);
+    std::vector<MetValues> met(workers);
     qsizetype gathered = 0;
     MakeChunksInOrder(
         chunks,
@@ -841,9 +898,15 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
             std::u16string noCr;
             const qint64 count = qint64(rows.size());
             bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+            MetValues& metValues = met[std::size_t(worker)];
+            std::array<bool, columns> fresh{};
             for (const ReportRow& row : rows) {
+                if (!metValues.meet(row, fresh))
+                    continue;
                 texts.make(row);
                 for (int c = 0; c < columns; ++c) {
+                    if (!fresh[std::size_t(c)])
+                        continue;
                     const QStringView text = texts.text(c);
                     std::u16string_view t;
                     if (const std::optional<uint64_t> key = packedText(text)) {
