@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,28 +31,11 @@ bool validT(int16_t t)
     return t >= -9999 && t <= 9999;
 }
 
-// One row of text on the stack: the row is made character by character and joins the file's
-// text in one piece (appending each character to the whole text costs ten times as much).
-struct RowText {
-    char text[160];
-    int size = 0;
-    RowText& operator+=(char c)
-    {
-        text[size++] = c;
-        return *this;
-    }
-    RowText& operator+=(const char* s)
-    {
-        while (*s)
-            text[size++] = *s++;
-        return *this;
-    }
-    void append(const char* s, int n)
-    {
-        std::memcpy(text + size, s, std::size_t(n));
-        size += n;
-    }
-};
+// The texts are made through a pointer into the place they go (a row made in its place at the
+// end of the file's text): each function writes at `at` and returns where its text ends. The
+// caller leaves room: a row is at most about 80 characters, kRowRoom with the room a copy of a
+// fixed size may overrun.
+constexpr int kRowRoom = 128;
 
 // "00" to "99": two digits at a time.
 constexpr char kDigitPairs[] =
@@ -61,87 +45,95 @@ constexpr char kDigitPairs[] =
     "6061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-template <typename Out>
-void appendDigits(Out& out, long long value, int width)
+// A number of at least width digits, zeros in front (value is not negative).
+char* putDigits(char* at, long long value, int width)
 {
-    char buf[24];
-    int n = int(sizeof buf);
+    int digits = 1;
+    for (long long power = 10; digits < 18 && value >= power; power *= 10)
+        ++digits;
+    if (digits == 18 && value >= 1000000000000000000LL)
+        digits = 19;
+    char* const end = at + std::max(digits, width);
+    char* p = end;
     while (value >= 100) {
-        n -= 2;
-        std::memcpy(buf + n, kDigitPairs + 2 * (value % 100), 2);
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (value % 100), 2);
         value /= 100;
     }
     if (value >= 10) {
-        n -= 2;
-        std::memcpy(buf + n, kDigitPairs + 2 * value, 2);
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * value, 2);
     } else {
-        buf[--n] = char('0' + value);
+        *--p = char('0' + value);
     }
-    while (int(sizeof buf) - n < width)
-        buf[--n] = '0';
-    out.append(buf + n, int(sizeof buf) - n);
+    while (p > at)
+        *--p = '0';
+    return end;
 }
 
 // A fixed-point number with the given number of decimals: value is in units of the last one.
-template <typename Out>
-void appendFixed(Out& out, long long units, int decimals)
+char* putFixed(char* at, long long units, int decimals)
 {
     if (units < 0) {
-        out += '-';
+        *at++ = '-';
         units = -units;
     }
     long long scale = 1;
     for (int d = 0; d < decimals; ++d)
         scale *= 10;
-    appendDigits(out, units / scale, 1);
+    at = putDigits(at, units / scale, 1);
     if (decimals > 0) {
-        out += '.';
-        appendDigits(out, units % scale, decimals);
+        *at++ = '.';
+        at = putDigits(at, units % scale, decimals);
     }
+    return at;
 }
 
 // "2026-12-10T" of a day count's day; readings of one day share it, so it is made once a day.
 class DayText {
 public:
-    const RowText& operator()(qint64 day)
+    // The text, kept in 16 characters (so that it is copied in one piece of a fixed size), and
+    // its length.
+    std::pair<const char*, int> operator()(qint64 day)
     {
         if (day != day_) {
             day_ = day;
             const QDate date = QDate::fromJulianDay(day + kJulianDayOfDayZero);
-            text_.size = 0;
-            appendDigits(text_, date.year(), 4);
-            text_ += '-';
-            appendDigits(text_, date.month(), 2);
-            text_ += '-';
-            appendDigits(text_, date.day(), 2);
-            text_ += 'T';
+            char* at = putDigits(text_, date.year(), 4);
+            *at++ = '-';
+            at = putDigits(at, date.month(), 2);
+            *at++ = '-';
+            at = putDigits(at, date.day(), 2);
+            *at++ = 'T';
+            size_ = int(at - text_);
         }
-        return text_;
+        return {text_, size_};
     }
 
 private:
     qint64 day_ = std::numeric_limits<qint64>::min();
-    RowText text_;
+    char text_[32] = {};  // years up to 9999: 11 characters
+    int size_ = 0;
 };
 
 // 2026-12-10T14:47:08.123+03:00
-template <typename Out>
-void appendTime(Out& out, const RowText& dateText, const DayTime& when, int offsetSeconds)
+char* putTime(char* at, std::pair<const char*, int> dateText, const DayTime& when, int offsetSeconds)
 {
-    out.append(dateText.text, dateText.size);
+    std::memcpy(at, dateText.first, 16);
+    at += dateText.second;
     const int ms = when.msOfDay;
-    appendDigits(out, ms / 3600000, 2);
-    out += ':';
-    appendDigits(out, ms / 60000 % 60, 2);
-    out += ':';
-    appendDigits(out, ms / 1000 % 60, 2);
-    out += '.';
-    appendDigits(out, ms % 1000, 3);
-    out += offsetSeconds < 0 ? '-' : '+';
+    at = putDigits(at, ms / 3600000, 2);
+    *at++ = ':';
+    at = putDigits(at, ms / 60000 % 60, 2);
+    *at++ = ':';
+    at = putDigits(at, ms / 1000 % 60, 2);
+    *at++ = '.';
+    at = putDigits(at, ms % 1000, 3);
+    *at++ = offsetSeconds < 0 ? '-' : '+';
     const int minutes = std::abs(offsetSeconds) / 60;
-    appendDigits(out, minutes / 60, 2);
-    out += ':';
-    appendDigits(out, minutes % 60, 2);
+    at = putDigits(at, minutes / 60, 2);
+    *at++ = ':';
+    return putDigits(at, minutes % 60, 2);
 }
 
 }  // namespace
@@ -154,24 +146,22 @@ std::optional<RecordFieldTexts> RecordFields(const MeasurementRecord& r, std::op
     RecordFieldTexts f;
     DayText dateOf;
     const int offset = utcOffsetSeconds ? *utcOffsetSeconds : WallClockZone().offsetsAt(WallClockMs(*when)).first;
-    appendTime(f.time, dateOf(when->day), *when, offset);
+    char text[kRowRoom];
+    f.time = QByteArray(text, putTime(text, dateOf(when->day), *when, offset) - text);
     const bool rhValid = validRH(r.RH), tValid = validT(r.T);
     if (rhValid)
-        appendFixed(f.relativeHumidity, r.RH, 2);
+        f.relativeHumidity = QByteArray(text, putFixed(text, r.RH, 2) - text);
     if (tValid)
-        appendFixed(f.temperature, r.T, 2);
+        f.temperature = QByteArray(text, putFixed(text, r.T, 2) - text);
     if (rhValid && tValid) {
-        appendFixed(f.dewPoint, std::llround(DewPoint(r.RH / 100.0, r.T / 100.0) * 100), 2);
-        appendFixed(f.absoluteHumidity, std::llround(AbsoluteHumidity(r.RH / 100.0, r.T / 100.0) * 10), 1);
+        f.dewPoint = QByteArray(text, putFixed(text, std::llround(DewPoint(r.RH / 100.0, r.T / 100.0) * 100), 2) - text);
+        f.absoluteHumidity =
+            QByteArray(text, putFixed(text, std::llround(AbsoluteHumidity(r.RH / 100.0, r.T / 100.0) * 10), 1) - text);
     }
     return f;
 }
 
 namespace {
-
-// The CSV text in pieces of about kPiece bytes, each handed to put as soon as it is full, so
-// that a file export never holds the whole text: one piece buffer is reused throughout.
-constexpr qsizetype kPiece = 1 << 16;
 
 // The conversions a pass over records remembers.
 struct Conversions {
@@ -179,49 +169,50 @@ struct Conversions {
     HumidityMemo absolute{AbsoluteHumidity};
 };
 
-// The rows of records first … last - 1 that lie in [start, end], in pieces of about kPiece
-// bytes handed to put. offsets has been fed every record before first, in order.
-template <typename Put>
+// Records made into rows at a time: the text grows by room for that many rows at most.
+constexpr qsizetype kCsvBlockRecords = 16384;
+
+// Appends to out the rows of records first … last - 1 that lie in [start, end]; each row is
+// made in its place at the end of out. offsets has been fed every record before first, in order.
 void writeCsvRows(const ReportState& state, qsizetype first, qsizetype last, double start, double end,
-                  RecordOffsets& offsets, Conversions& conversions, Put&& put)
+                  RecordOffsets& offsets, Conversions& conversions, QByteArray& out)
 {
-    QByteArray piece;
-    piece.reserve(kPiece + 256);
     DayText dateOf;
-    for (qsizetype i = first; i < last; ++i) {
-        const MeasurementRecord& r = state.ReportData[i];
-        const std::optional<double> minute = TryTruncToMinute(r.dt);
-        const std::optional<DayTime> when = SplitDayCount(r.dt);
-        if (!minute || !when)
-            continue;
-        // Every record with a date is fed in order, inside the interval or not.
-        const int offset = offsets.nextWallMs(WallClockMs(*when));
-        if (*minute < start || *minute > end)
-            continue;
-        RowText row;
-        appendTime(row, dateOf(when->day), *when, offset);
-        const bool rhValid = validRH(r.RH), tValid = validT(r.T);
-        row += ',';
-        if (rhValid)
-            appendFixed(row, r.RH, 2);
-        row += ',';
-        if (tValid)
-            appendFixed(row, r.T, 2);
-        row += ',';
-        if (rhValid && tValid)
-            appendFixed(row, std::llround(conversions.dewPoints(r.RH, r.T) * 100), 2);
-        row += ',';
-        if (rhValid && tValid)
-            appendFixed(row, std::llround(conversions.absolute(r.RH, r.T) * 10), 1);
-        row += "\r\n";
-        piece.append(row.text, row.size);
-        if (piece.size() >= kPiece) {
-            put(piece);
-            piece.resize(0);
+    for (qsizetype block = first; block < last; block += kCsvBlockRecords) {
+        const qsizetype blockEnd = std::min(last, block + kCsvBlockRecords);
+        qsizetype used = out.size();
+        out.resize(used + (blockEnd - block) * kRowRoom);
+        for (qsizetype i = block; i < blockEnd; ++i) {
+            const MeasurementRecord& r = state.ReportData[i];
+            const std::optional<double> minute = TryTruncToMinute(r.dt);
+            const std::optional<DayTime> when = SplitDayCount(r.dt);
+            if (!minute || !when)
+                continue;
+            // Every record with a date is fed in order, inside the interval or not.
+            const int offset = offsets.nextWallMs(WallClockMs(*when));
+            if (*minute < start || *minute > end)
+                continue;
+            char* const begin = out.data() + used;
+            char* at = putTime(begin, dateOf(when->day), *when, offset);
+            const bool rhValid = validRH(r.RH), tValid = validT(r.T);
+            *at++ = ',';
+            if (rhValid)
+                at = putFixed(at, r.RH, 2);
+            *at++ = ',';
+            if (tValid)
+                at = putFixed(at, r.T, 2);
+            *at++ = ',';
+            if (rhValid && tValid)
+                at = putFixed(at, std::llround(conversions.dewPoints(r.RH, r.T) * 100), 2);
+            *at++ = ',';
+            if (rhValid && tValid)
+                at = putFixed(at, std::llround(conversions.absolute(r.RH, r.T) * 10), 1);
+            *at++ = '\r';
+            *at++ = '\n';
+            used += at - begin;
         }
+        out.resize(used);
     }
-    if (!piece.isEmpty())
-        put(piece);
 }
 
 // The interval's first and last minute, or nothing when either end is no date (no rows then).
@@ -261,13 +252,13 @@ constexpr qsizetype kCsvChunkRecords = 65536;
 QByteArray ReportCsv(const ReportState& state)
 {
     QByteArray out;
-    out.reserve(state.ReportData.size() * 80 + 128);  // a row is 60 to 80 bytes
+    // A row is 60 to 80 bytes; the last block of rows is made in room for the longest rows.
+    out.reserve(state.ReportData.size() * 80 + kCsvBlockRecords * kRowRoom + 128);
     out += kCsvHeader;
     if (const auto interval = csvInterval(state)) {
         RecordOffsets offsets;
         Conversions conversions;
-        writeCsvRows(state, 0, state.ReportData.size(), interval->first, interval->second, offsets, conversions,
-                     [&out](const QByteArray& piece) { out += piece; });
+        writeCsvRows(state, 0, state.ReportData.size(), interval->first, interval->second, offsets, conversions, out);
     }
     return out;
 }
@@ -295,7 +286,7 @@ void SaveToCSV(const QString& fileName, const ReportState& state)
                 const qsizetype first = k * kCsvChunkRecords;
                 RecordOffsets offsets = offsetsBefore(state, first);
                 writeCsvRows(state, first, std::min(count, first + kCsvChunkRecords), interval->first, interval->second,
-                             offsets, conversions[std::size_t(worker)], [&bytes](const QByteArray& piece) { bytes += piece; });
+                             offsets, conversions[std::size_t(worker)], bytes);
             },
             write);
     });
