@@ -10,12 +10,14 @@
 #include "report/comma_text.h"
 #include "platform/date_time.h"
 #include "report/number_format.h"
+#include "report/on_cores.h"
 #include "report/report_builder.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -197,15 +199,35 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
         state.ReportComment = CommaText(comment->split(QLatin1Char('\n')));
     // Without --from and --to the interval is the report's own first and last minute (as the
     // selection dialog proposes), so a logger whose clock ran ahead loses no rows.
+    // Looked for a part of the records at a time on the processor's cores.
+    struct Span {
+        std::optional<double> first, last;
+        qsizetype undated = 0;
+    };
+    constexpr qsizetype kPart = 1 << 18;
+    const qsizetype count = state.ReportData.size();
+    const qsizetype parts = (count + kPart - 1) / kPart;
+    std::vector<Span> spans(static_cast<std::size_t>(parts));
+    ForEachOnCores(parts, WorkersFor(parts), [&](qsizetype k, int) {
+        Span& span = spans[std::size_t(k)];
+        const MeasurementRecord* records = state.ReportData.constData();
+        for (qsizetype i = k * kPart, end = std::min(count, (k + 1) * kPart); i < end; ++i)
+            if (const std::optional<double> minute = TryTruncToMinute(records[i].dt)) {
+                span.first = span.first ? std::min(*span.first, *minute) : *minute;
+                span.last = span.last ? std::max(*span.last, *minute) : *minute;
+            } else {
+                ++span.undated;
+            }
+    });
     std::optional<double> first, last;
     qsizetype undated = 0;
-    for (qsizetype i = 0; i < state.ReportData.size(); ++i)
-        if (const std::optional<double> minute = TryTruncToMinute(state.ReportData[i].dt)) {
-            first = first ? std::min(*first, *minute) : *minute;
-            last = last ? std::max(*last, *minute) : *minute;
-        } else {
-            ++undated;
+    for (const Span& span : spans) {
+        if (span.first) {
+            first = first ? std::min(*first, *span.first) : *span.first;
+            last = last ? std::max(*last, *span.last) : *span.last;
         }
+        undated += span.undated;
+    }
     // Records whose time stamp is no date (NaN, infinite, outside the years 1 to 9999) fall in
     // no interval: they are counted, as the interval's leftovers are.
     if (undated > 0)

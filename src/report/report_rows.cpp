@@ -2,14 +2,10 @@
 
 #include "platform/date_time.h"
 #include "report/number_format.h"
+#include "report/on_cores.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 void RowFacts::add(const ReportRow& row)
 {
@@ -48,41 +44,6 @@ void RowFacts::add(const RowFacts& later)
 }
 
 namespace {
-// Runs work(k, worker) for k = 0 … count - 1 on the processor's cores (eight at most), each
-// worker 0 … workers - 1 taking the next k in turn. The first exception ends the work and is
-// thrown again once every worker has stopped.
-void forEachOnCores(qsizetype count, int workers, const std::function<void(qsizetype, int)>& work)
-{
-    std::atomic<qsizetype> next{0};
-    std::mutex mutex;
-    std::exception_ptr failure;
-    const auto run = [&](int worker) {
-        for (qsizetype k; (k = next.fetch_add(1)) < count;) {
-            try {
-                work(k, worker);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                next = count;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w)
-        threads.emplace_back(run, w);
-    run(0);
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-int workersFor(qsizetype chunks)
-{
-    return int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::clamp<qsizetype>(chunks, 1, 8)));
-}
-
 class ChunkCursor : public RowCursor {
 public:
     explicit ChunkCursor(const ReportRows& rows) : rows_(rows) {}
@@ -138,12 +99,12 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
     ReportBuilder headBuilder(state_, settings_, ReportBuilder::Rows::Taken);
     const qsizetype count = headBuilder.recordCount();
     const qsizetype chunks = (count + kChunkRecords - 1) / kChunkRecords;
-    const int workers = workersFor(chunks);
+    const int workers = WorkersFor(chunks);
 
     // The values each chunk carries in: those of the chunks before it, each the last valid
     // ones of its records or, where it has none, those it carried in itself.
     std::vector<ReportBuilder::LastValid> lastValid(static_cast<std::size_t>(chunks));
-    forEachOnCores(chunks, workers, [&](qsizetype k, int) {
+    ForEachOnCores(chunks, workers, [&](qsizetype k, int) {
         lastValid[std::size_t(k)] = headBuilder.lastValid(k * kChunkRecords, std::min(count, (k + 1) * kChunkRecords));
     });
     carried_.resize(std::size_t(chunks));
@@ -160,7 +121,7 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
     std::vector<Part> parts(static_cast<std::size_t>(chunks));
     std::vector<ConversionCache> caches(static_cast<std::size_t>(workers));
     std::vector<std::vector<ReportRow>> scratch(static_cast<std::size_t>(workers));
-    forEachOnCores(chunks, workers, [&](qsizetype k, int worker) {
+    ForEachOnCores(chunks, workers, [&](qsizetype k, int worker) {
         ReportSettings own = settings_;
         own.cache = &caches[std::size_t(worker)];
         ReportBuilder builder(state_, own, ReportBuilder::Rows::Taken);

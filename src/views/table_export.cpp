@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,18 @@ public:
     static char16_t* put(char16_t* at, QStringView text)
     {
         return std::copy_n(text.utf16(), text.size(), at);
+    }
+    // A cell text of a ReportRowTexts (its place can be read kCellCopy characters far) where
+    // there is room for kCellCopy characters: short texts, nearly all of them, are copied in
+    // one piece of a fixed size, made without a call; what is copied beyond the text is
+    // overwritten by what follows it.
+    static constexpr qsizetype kCellCopy = 16;
+    static char16_t* putCell(char16_t* at, QStringView text)
+    {
+        if (text.size() > kCellCopy)
+            return put(at, text);
+        std::memcpy(at, text.utf16(), kCellCopy * sizeof(char16_t));
+        return at + text.size();
     }
     static char16_t* put(char16_t* at, std::u16string_view text) { return std::copy(text.begin(), text.end(), at); }
     static char16_t* blanks(char16_t* at, qsizetype n) { return std::fill_n(at, std::max<qsizetype>(n, 0), u' '); }
@@ -155,7 +168,7 @@ char16_t* asciiLine(char16_t* at, const ReportRowTexts& texts, const std::array<
         // ceil((W - L) / 2) blanks before a shorter text, then blanks to fill W + 1.
         const qsizetype before = text.size() < width[c] ? (width[c] - text.size() + 1) / 2 : 0;
         at = Utf16Writer::blanks(at, before);
-        at = Utf16Writer::put(at, text);
+        at = Utf16Writer::putCell(at, text);
         at = Utf16Writer::blanks(at, width[c] + 1 - before - text.size());
     }
     *at++ = u'\r';
@@ -173,7 +186,7 @@ void writeAscii(QIODevice& device, const ReportRows& report)
     ReportRowTexts texts(report.head());
     const auto fixedLine = [&](qsizetype row) {
         texts.makeFixed(row);
-        char16_t* at = out.room(lineLength);
+        char16_t* at = out.room(lineLength + Utf16Writer::kCellCopy);
         out.done(asciiLine(at, texts, width));
     };
     fixedLine(0);
@@ -187,7 +200,7 @@ void writeAscii(QIODevice& device, const ReportRows& report)
             [&](qsizetype k, QByteArray& bytes, int worker) {
                 const std::span<const ReportRow> rows = report.chunk(k, scratch.rows[std::size_t(worker)]);
                 ReportRowTexts& chunkTexts = scratch.texts[std::size_t(worker)];
-                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * lineLength);
+                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * lineLength + Utf16Writer::kCellCopy);
                 for (const ReportRow& row : rows) {
                     chunkTexts.make(row);
                     at = asciiLine(at, chunkTexts, width);
@@ -319,7 +332,7 @@ void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors
             const int cls = r == 0 ? headerClass : c <= 1 ? normalClass : styles.knownClassOf(styles.styleOf(r, data, c, t));
             at = Utf16Writer::put(at, std::u16string_view(opening[std::size_t(cls)]));
             const QStringView text = t.text(c);
-            at = blankText(text) ? Utf16Writer::put(at, nbsp) : Utf16Writer::put(at, text);
+            at = blankText(text) ? Utf16Writer::put(at, nbsp) : Utf16Writer::putCell(at, text);
             at = Utf16Writer::put(at, cellEnd);
         }
         return Utf16Writer::put(at, rowEnd);
@@ -331,7 +344,7 @@ void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors
         dataRowBound += 48 + std::max<qsizetype>(width[c], nbsp.size()) + cellEnd.size();
     const auto fixedRow = [&](qsizetype r) {
         texts.makeFixed(r);
-        out.done(rowLines(out.room(rowLength(texts)), texts, nullptr, r));
+        out.done(rowLines(out.room(rowLength(texts) + Utf16Writer::kCellCopy), texts, nullptr, r));
     };
     fixedRow(0);
     if (report.head().isNoData()) {
@@ -344,7 +357,7 @@ void writeHtml(QIODevice& device, const ReportRows& report, const PlatformColors
             [&](qsizetype k, QByteArray& bytes, int worker) {
                 const std::span<const ReportRow> rows = report.chunk(k, scratch.rows[std::size_t(worker)]);
                 ReportRowTexts& chunkTexts = scratch.texts[std::size_t(worker)];
-                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * dataRowBound);
+                char16_t* at = Utf16Writer::roomIn(bytes, qsizetype(rows.size()) * dataRowBound + Utf16Writer::kCellCopy);
                 for (const ReportRow& row : rows) {
                     chunkTexts.make(row);
                     at = rowLines(at, chunkTexts, &row, 1);
