@@ -841,6 +841,88 @@ private:
     std::vector<bool> temperatures_;
 };
 
+// The shared-string index of each cell of data rows, found by the values behind the texts (as
+// MetValues meets them): a row's texts are made, and looked up, only for a value not met
+// before.
+class ValueIndices {
+public:
+    template <typename IndexOfText>
+    std::array<uint32_t, ReportTable::kColumnCount> of(const ReportRow& row, ReportRowTexts& texts, IndexOfText indexOfText)
+    {
+        std::array<uint32_t, ReportTable::kColumnCount> index{};
+        bool made = false;
+        const auto textIndex = [&](int column) {
+            if (!made) {
+                texts.make(row);
+                made = true;
+            }
+            return indexOfText(texts.text(column));
+        };
+        if (const std::optional<DayTime> parts = SplitDayCount(row.minute)) {
+            if (!dated_ || parts->day != day_) {
+                day_ = parts->day;
+                dated_ = true;
+                dayIndex_ = textIndex(0);
+            }
+            index[0] = dayIndex_;
+            if (minutes_.empty())
+                minutes_.assign(24 * 60, kNone);
+            uint32_t& minute = minutes_[std::size_t(parts->msOfDay / 60000)];
+            if (minute == kNone)
+                minute = textIndex(1);
+            index[1] = minute;
+        } else {
+            if (undatedDate_ == kNone) {
+                undatedDate_ = textIndex(0);
+                undatedTime_ = textIndex(1);
+            }
+            index[0] = undatedDate_;
+            index[1] = undatedTime_;
+        }
+        if (row.flags & kHumidityInvalid) {
+            if (invalidHumidity_ == kNone)
+                invalidHumidity_ = textIndex(2);
+            index[2] = invalidHumidity_;
+        } else {
+            // As MetValues turns the value's bits.
+            const uint64_t key = std::bit_cast<uint64_t>(row.humidity) ^ 0x8000000000000001u;
+            std::optional<uint32_t> found = key == 0 ? std::nullopt : humidities_.find(key);
+            if (!found) {
+                found = textIndex(2);
+                if (key != 0)
+                    humidities_.insert(key, *found);
+            }
+            index[2] = *found;
+        }
+        if (row.flags & kTemperatureInvalid) {
+            if (invalidTemperature_ == kNone)
+                invalidTemperature_ = textIndex(3);
+            index[3] = invalidTemperature_;
+        } else {
+            if (temperatures_.empty())
+                temperatures_.assign(65536, kNone);
+            uint32_t& t = temperatures_[std::size_t(row.temperature + 32768)];
+            if (t == kNone)
+                t = textIndex(3);
+            index[3] = t;
+        }
+        return index;
+    }
+
+private:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    qint64 day_ = 0;
+    bool dated_ = false;
+    uint32_t dayIndex_ = kNone;
+    std::vector<uint32_t> minutes_;
+    uint32_t undatedDate_ = kNone;
+    uint32_t undatedTime_ = kNone;
+    uint32_t invalidHumidity_ = kNone;
+    PackedTextMap humidities_;
+    uint32_t invalidTemperature_ = kNone;
+    std::vector<uint32_t> temperatures_;
+};
+
 // The sheet holding table row g (g > 0).
 qsizetype sheetOfRow(qsizetype g)
 {
@@ -962,7 +1044,7 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
     out.write(firstHead.constData(), firstHead.size());
     char* headerAt = out.room(columns * kLabelRecord);
     out.commit(headerRow(headerAt) - headerAt);
-    std::vector<PackedTextMap> indices(workers);  // each worker's packed texts and their indices
+    std::vector<ValueIndices> indices(workers);  // each worker's values met and their indices
     MakeChunksInOrder(
         chunks,
         [&](qsizetype k, QByteArray& bytes, int worker) {
@@ -972,13 +1054,11 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
             bytes.resize(qsizetype(rows.size()) * columns * kLabelRecord + 1024);
             char* const begin = bytes.data();
             char* at = begin;
-            PackedTextMap& indexOfPacked = indices[std::size_t(worker)];
-            std::array<uint64_t, columns> previous{};  // 0: no packed text
-            std::array<uint32_t, columns> previousIndex{};
+            ValueIndices& valueIndices = indices[std::size_t(worker)];
             std::u16string noCr;
+            const auto indexOfText = [&](QStringView text) { return sst.indexOf(QStringView(withoutCr(text, noCr))); };
             qsizetype g = firstRow[std::size_t(k)];
             for (const ReportRow& row : rows) {
-                texts.make(row);
                 const qsizetype s = sheetOfRow(g);
                 if (s > 0 && g == firstRowOfSheet(s)) {
                     const QByteArray tail = sheetTail(s - 1);
@@ -988,24 +1068,8 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
                     at = headerRow(at);
                 }
                 const qsizetype r = s == 0 ? g : g - firstRowOfSheet(s) + 1;
-                at = cellRecords(at, r, columns, [&](int c) {
-                    const QStringView text = texts.text(c);
-                    const std::optional<uint64_t> key = packedText(text);
-                    if (!key) {
-                        previous[std::size_t(c)] = 0;
-                        return sst.indexOf(QStringView(withoutCr(text, noCr)));
-                    }
-                    if (*key != previous[std::size_t(c)]) {
-                        previous[std::size_t(c)] = *key;
-                        std::optional<uint32_t> index = indexOfPacked.find(*key);
-                        if (!index) {
-                            index = sst.indexOf(text);
-                            indexOfPacked.insert(*key, *index);
-                        }
-                        previousIndex[std::size_t(c)] = *index;
-                    }
-                    return previousIndex[std::size_t(c)];
-                });
+                const std::array<uint32_t, columns> index = valueIndices.of(row, texts, indexOfText);
+                at = cellRecords(at, r, columns, [&](int c) { return index[std::size_t(c)]; });
                 ++g;
             }
             bytes.resize(at - begin);
