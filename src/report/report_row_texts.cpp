@@ -3,6 +3,8 @@
 #include "platform/date_time.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 
 ReportRowTexts::ReportRowTexts(const ReportTable& table) : table_(table) {}
 
@@ -53,7 +55,7 @@ void ReportRowTexts::make(const ReportRow& r)
         std::copy_n(invalid, 3, texts_[2]);
         lengths_[2] = 3;
     } else {
-        number(2, r.humidity);
+        humidity(r.humidity);
     }
     if (r.flags & kTemperatureInvalid) {
         std::copy_n(invalid, 3, texts_[3]);
@@ -71,6 +73,37 @@ void ReportRowTexts::make(const ReportRow& r)
             std::copy_n(t.text, std::size(t.text), texts_[3]);
             lengths_[3] = t.length;
         }
+    }
+}
+
+void ReportRowTexts::humidity(double value)
+{
+    const uint64_t key = std::bit_cast<uint64_t>(value) ^ 0x8000000000000001u;
+    if (key == 0) {
+        number(2, value);
+        return;
+    }
+    if (humidities_.empty())
+        humidities_.resize(kHumiditySlots);
+    std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15u) >> 50);  // 14 bits: kHumiditySlots
+    for (;; i = (i + 1) & (kHumiditySlots - 1)) {
+        const HumidityText& known = humidities_[i];
+        if (known.key == key) {
+            // All seven places, whatever the length: a copy of fixed size needs no call.
+            std::copy_n(known.text, std::size(known.text), texts_[2]);
+            lengths_[2] = known.length;
+            return;
+        }
+        if (known.key == 0)
+            break;
+    }
+    number(2, value);
+    if (lengths_[2] <= qsizetype(std::size(humidities_[i].text)) && 2 * (humiditiesUsed_ + 1) <= kHumiditySlots) {
+        HumidityText& made = humidities_[i];
+        made.key = key;
+        made.length = uint8_t(lengths_[2]);
+        std::copy_n(texts_[2], lengths_[2], made.text);
+        ++humiditiesUsed_;
     }
 }
 

@@ -48,4 +48,16 @@ private:
         char16_t text[7] = {};
     };
     std::vector<TemperatureText> temperatures_;
+    // The texts of humidity values met, by the value's bits (turned so that no value a table
+    // holds gives 0, the empty slot's key): open addressing in a table of fixed size, filled to
+    // half at most; a value beyond that, or with a longer text, is formatted every time.
+    struct HumidityText {
+        uint64_t key = 0;
+        uint8_t length = 0;
+        char16_t text[7] = {};
+    };
+    static constexpr std::size_t kHumiditySlots = 16384;
+    std::vector<HumidityText> humidities_;
+    std::size_t humiditiesUsed_ = 0;
+    void humidity(double value);
 };
