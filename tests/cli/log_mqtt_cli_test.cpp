@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -151,6 +155,11 @@ struct BrokerTrouble {
     const char* told;
 };
 
+void PrintTo(const BrokerTrouble& trouble, std::ostream* out)
+{
+    *out << trouble.what;
+}
+
 class CliLogMqttTrouble : public ::testing::TestWithParam<BrokerTrouble> {};
 
 TEST_P(CliLogMqttTrouble, IsToldOnceAndEveryReadingIsStored)
@@ -175,9 +184,23 @@ TEST_P(CliLogMqttTrouble, IsToldOnceAndEveryReadingIsStored)
     EXPECT_EQ(QFileInfo(pool.filePath("kelmora-cli.dat")).size(), 36);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brokers, CliLogMqttTrouble, ::testing::Values(
-    BrokerTrouble{"wrong password", true, "Not authorized"},
-    BrokerTrouble{"nothing listens", false, "Connection refused"}));
+INSTANTIATE_TEST_SUITE_P(Brokers, CliLogMqttTrouble,
+                         ::testing::Values(BrokerTrouble{"wrong password", true, "Not authorized"},
+                                           BrokerTrouble{"nothing listens", false, "Connection refused"}),
+                         [](const ::testing::TestParamInfo<BrokerTrouble>& info) {
+                             // "wrong password" → WrongPassword: a name ctest lists readably.
+                             std::string name;
+                             bool upper = true;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 if (*c == ' ') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
 
 TEST(CliLogMqttUsage, BadAddressesAndStrayOptionsAreWrongUsage)
 {
