@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -163,13 +164,30 @@ void BM_SameBytesSynced(benchmark::State& state)
     ::unlink(to.c_str());
 }
 
-// Each export, then its floor, so both see the same page cache.
+// Each export, then its floor right after it, three times over: the two of a pair see the page
+// cache and the disk in the same state, which swing from one moment to the next far more than
+// the export itself does. The figure is the median of the three pairs' ratios.
+constexpr int kPairs = 3;
+
 void registerBenchmarks()
 {
-    for (int i = 0; i < int(std::size(kExports)); ++i) {
-        benchmark::RegisterBenchmark("BM_CliReport", BM_CliReport)->Arg(i)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-        benchmark::RegisterBenchmark("BM_SameBytesSynced", BM_SameBytesSynced)->Arg(i)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    for (int i = 0; i < int(std::size(kExports)); ++i)
+        for (int pair = 0; pair < kPairs; ++pair) {
+            benchmark::RegisterBenchmark("BM_CliReport", BM_CliReport)->Args({i, pair})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            benchmark::RegisterBenchmark("BM_SameBytesSynced", BM_SameBytesSynced)->Args({i, pair})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        }
+}
+
+// The median of the pairs' ratios of export i to its floor.
+double pairedRatio(const RecordingReporter& reporter, int i)
+{
+    std::vector<double> ratios;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const std::string args = "/" + std::to_string(i) + "/" + std::to_string(pair);
+        ratios.push_back(reporter.time("BM_CliReport" + args) / reporter.time("BM_SameBytesSynced" + args));
     }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 std::string nameOf(const Export& e)
@@ -189,8 +207,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     for (int i = 0; i < int(std::size(kExports)); ++i) {
         const std::string what = "report " + nameOf(kExports[i]) + " of 10^7 readings / same bytes written and synced";
-        PrintLimitLine(what.c_str(),
-                       reporter.time("BM_CliReport/" + std::to_string(i)) / reporter.time("BM_SameBytesSynced/" + std::to_string(i)), 2);
+        PrintLimitLine(what.c_str(), pairedRatio(reporter, i), 2);
     }
     // Peak memory less the report file the command holds, at both sizes.
     for (const Export& e : kExports) {
