@@ -56,13 +56,12 @@ public:
     enum class Rows { Kept, Taken, TakenAgain };
     ReportBuilder(const ReportState& state, const ReportSettings& settings, Rows rows = Rows::Kept);
 
-    // The values carried forward over invalid readings: taken before a record, they let
-    // another builder go on from that record (resume) as this one would.
+    // The values carried forward over invalid readings before a record: resume lets a builder
+    // go on from that record as one that had converted every record before it would.
     struct CarriedValues {
         int16_t rh = 0;
         int16_t t = 0;
     };
-    CarriedValues carriedValues() const { return {lastValidRh_, lastValidT_}; }
     void resume(const CarriedValues& values)
     {
         lastValidRh_ = values.rh;

@@ -1,5 +1,7 @@
 #include "views/export_chunks.h"
 
+#include "report/on_cores.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -9,7 +11,7 @@
 
 int ChunkWorkers(qsizetype chunks)
 {
-    return int(std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::clamp<qsizetype>(chunks, 1, 8)));
+    return WorkersFor(chunks);
 }
 
 void MakeChunksInOrder(qsizetype chunks, const std::function<void(qsizetype, QByteArray&, int)>& make,

@@ -732,7 +732,8 @@ std::optional<uint64_t> packedText(QStringView text)
     return key;
 }
 
-// Packed texts (never 0) and a number for each: open addressing, at most half full.
+// Keys of 64 bits other than 0 (packed texts, a value's bits) and a number for each: open
+// addressing, at most half full.
 class PackedTextMap {
 public:
     // The number of key, or nothing when it has none yet.
@@ -786,64 +787,11 @@ private:
     std::size_t used_ = 0;
 };
 
-// The values behind data rows' cell texts that a worker has met: equal values give equal texts
-// (the day gives the date, the minute of the day the time, a humidity value or temperature
-// its number, an invalid one "---"), so a row whose values were all met before has no text
-// that is new to the worker, and its texts need not be made.
-class MetValues {
-public:
-    // Marks the row's values met; fresh[c] is true for each column whose value was not.
-    // Returns whether any was not.
-    bool meet(const ReportRow& row, std::array<bool, ReportTable::kColumnCount>& fresh)
-    {
-        if (const std::optional<DayTime> parts = SplitDayCount(row.minute)) {
-            fresh[0] = parts->day != day_ || !dated_;
-            day_ = parts->day;
-            dated_ = true;
-            if (minutes_.empty())
-                minutes_.assign(24 * 60, false);
-            auto minute = minutes_[std::size_t(parts->msOfDay / 60000)];
-            fresh[1] = !minute;
-            minute = true;
-        } else {
-            fresh[0] = fresh[1] = !undated_;
-            undated_ = true;
-        }
-        if (row.flags & kHumidityInvalid) {
-            fresh[2] = !invalidHumidity_;
-            invalidHumidity_ = true;
-        } else {
-            // The value's bits, turned so that no value a table holds gives the map's empty 0.
-            const uint64_t key = std::bit_cast<uint64_t>(row.humidity) ^ 0x8000000000000001u;
-            fresh[2] = key == 0 || humidities_.insert(key, 0);
-        }
-        if (row.flags & kTemperatureInvalid) {
-            fresh[3] = !invalidTemperature_;
-            invalidTemperature_ = true;
-        } else {
-            if (temperatures_.empty())
-                temperatures_.assign(65536, false);
-            auto t = temperatures_[std::size_t(row.temperature + 32768)];
-            fresh[3] = !t;
-            t = true;
-        }
-        return fresh[0] || fresh[1] || fresh[2] || fresh[3];
-    }
-
-private:
-    qint64 day_ = 0;
-    bool dated_ = false;
-    bool undated_ = false;
-    std::vector<bool> minutes_;
-    bool invalidHumidity_ = false;
-    PackedTextMap humidities_;
-    bool invalidTemperature_ = false;
-    std::vector<bool> temperatures_;
-};
-
-// The shared-string index of each cell of data rows, found by the values behind the texts (as
-// MetValues meets them): a row's texts are made, and looked up, only for a value not met
-// before.
+// A number for each cell of data rows, found by the value behind the cell's text (the day
+// gives the date, the minute of the day the time, a humidity value or temperature its number,
+// an invalid one "---"): equal values give equal texts, so a row's texts are made, and
+// indexOfText(text) asked for the number, only for a value the worker has not met before; a
+// value met again gives the number it got then. indexOfText is asked in the columns' order.
 class ValueIndices {
 public:
     template <typename IndexOfText>
@@ -884,7 +832,7 @@ public:
                 invalidHumidity_ = textIndex(2);
             index[2] = invalidHumidity_;
         } else {
-            // As MetValues turns the value's bits.
+            // The value's bits, turned so that no value a table holds gives the map's empty 0.
             const uint64_t key = std::bit_cast<uint64_t>(row.humidity) ^ 0x8000000000000001u;
             std::optional<uint32_t> found = key == 0 ? std::nullopt : humidities_.find(key);
             if (!found) {
@@ -967,7 +915,7 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
         scratchTexts.emplace_back(report.head());
     std::vector<PackedTextMap> passedOn(workers);
     std::vector<std::unordered_set<std::u16string>> passedOnUnpacked(workers);
-    std::vector<MetValues> met(workers);
+    std::vector<ValueIndices> met(workers);  // the values each worker has met (their numbers unused)
     qsizetype gathered = 0;
     MakeChunksInOrder(
         chunks,
@@ -976,39 +924,30 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
             ReportRowTexts& texts = scratchTexts[std::size_t(worker)];
             PackedTextMap& seen = passedOn[std::size_t(worker)];
             std::unordered_set<std::u16string>& seenUnpacked = passedOnUnpacked[std::size_t(worker)];
-            std::array<uint64_t, columns> previous{};  // 0: no packed text
             std::u16string noCr;
             const qint64 count = qint64(rows.size());
             bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-            MetValues& metValues = met[std::size_t(worker)];
-            std::array<bool, columns> fresh{};
-            for (const ReportRow& row : rows) {
-                if (!metValues.meet(row, fresh))
-                    continue;
-                texts.make(row);
-                for (int c = 0; c < columns; ++c) {
-                    if (!fresh[std::size_t(c)])
-                        continue;
-                    const QStringView text = texts.text(c);
-                    std::u16string_view t;
-                    if (const std::optional<uint64_t> key = packedText(text)) {
-                        if (*key == previous[std::size_t(c)])
-                            continue;
-                        previous[std::size_t(c)] = *key;
-                        if (!seen.insert(*key, 0))
-                            continue;
-                        t = view(text);
-                    } else {
-                        previous[std::size_t(c)] = 0;
-                        t = withoutCr(text, noCr);
-                        if (!seenUnpacked.emplace(t).second)
-                            continue;
-                    }
-                    const uint16_t length = uint16_t(t.size());
-                    bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
-                    bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
+            // The text of a value met for the first time, passed on unless the worker has
+            // passed the same text on already.
+            const auto passOn = [&](QStringView text) {
+                std::u16string_view t;
+                if (const std::optional<uint64_t> key = packedText(text)) {
+                    if (!seen.insert(*key, 0))
+                        return 0u;
+                    t = view(text);
+                } else {
+                    t = withoutCr(text, noCr);
+                    if (!seenUnpacked.emplace(t).second)
+                        return 0u;
                 }
-            }
+                const uint16_t length = uint16_t(t.size());
+                bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+                bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
+                return 0u;
+            };
+            ValueIndices& metValues = met[std::size_t(worker)];
+            for (const ReportRow& row : rows)
+                metValues.of(row, texts, passOn);
         },
         [&](const QByteArray& bytes) {
             qint64 count = 0;

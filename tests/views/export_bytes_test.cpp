@@ -164,7 +164,7 @@ TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
     SaveToHTML(file(QStringLiteral("s.htm")), streamed, PlatformColors{});
     SaveToXLS(file(QStringLiteral("t.xls")), t);
     SaveToXLS(file(QStringLiteral("s.xls")), streamed);
-    for (const QString ext : {QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("xls")}) {
+    for (const QString& ext : {QStringLiteral("txt"), QStringLiteral("htm"), QStringLiteral("xls")}) {
         SCOPED_TRACE(ext.toStdString());
         const QByteArray table = bytes(QStringLiteral("t.") + ext);
         EXPECT_GT(table.size(), 1000000);
