@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +128,22 @@ ReportFileError tooLarge(const QString& path, qint64 bytes)
                                .arg(physicalMemory()));
 }
 
+// Asks the kernel to back the memory at begin with large pages where it can: a year's records
+// fill tens of thousands of small pages, and on a virtual machine each first touch of one
+// costs more than copying its bytes. Only advice: where large pages are off, nothing changes.
+void preferLargePages(void* begin, std::size_t bytes)
+{
+    // Below a few large pages (2 MB each on x86-64) there is nothing to gain.
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0 || bytes < (std::size_t(8) << 20))
+        return;
+    const auto page = std::uintptr_t(pageSize);
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // Reads the whole records of the open file fd (length div 12) into state.
 void loadFrom(int fd, const struct stat& status, const QString& path, ReportState& state)
 {
@@ -140,6 +158,9 @@ void loadFrom(int fd, const struct stat& status, const QString& path, ReportStat
         throw tooLarge(path, length);
     QList<MeasurementRecord> data;
     try {
+        // The memory is advised before its first touch, the zeroing resize.
+        data.reserve(static_cast<qsizetype>(count));
+        preferLargePages(data.data(), std::size_t(bytes));
         data.resize(static_cast<qsizetype>(count));
     } catch (const std::bad_alloc&) {
         throw tooLarge(path, length);
