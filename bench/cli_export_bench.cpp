@@ -125,6 +125,9 @@ void BM_CliReport(benchmark::State& state)
     const Export& e = kExports[state.range(0)];
     report(kLarge);
     for (auto _ : state) {
+        // A new file, as the floor writes one: replacing the last run's output would add the
+        // freeing of its hundreds of megabytes of cached pages to the export's time alone.
+        ::unlink(outputOf(e).c_str());
         const Run run = runReport(kLarge, e);
         if (!run.ok) {
             state.SkipWithError("kelmora-cli report failed");

@@ -57,12 +57,15 @@ int run(const QStringList& args)
             return 0;
         }
         // The rows are made again as each pass of the export needs them: however long the
-        // report, no table of it is held.
+        // report, no table of it is held. The workbook gathers its texts in the report's
+        // first pass.
+        if (o.format == QLatin1String("xls")) {
+            SaveToXLS(o.out, state, ReportSettingsFor(o, *stored));
+            return 0;
+        }
         const StreamedReport report(state, ReportSettingsFor(o, *stored));
         if (o.format == QLatin1String("txt"))
             SaveToASCII(o.out, report);
-        else if (o.format == QLatin1String("xls"))
-            SaveToXLS(o.out, report);
         else
             SaveToHTML(o.out, report, PlatformColors{0xF0F0F0, 0xFFFFFF, 0x000000});
     } catch (const ReportFileError& e) {

@@ -89,6 +89,9 @@ public:
     void AddReportRow(qsizetype i);
 
     qsizetype recordCount() const { return count_; }
+    // The table as far as it is made: title, display mode, thresholds and separators are there
+    // from the start; its rows and statistics only after finish().
+    const ReportTable& tableSoFar() const { return table_; }
     // The rows added since the last call (Rows::Taken), into rows, which is emptied first.
     void takeRows(std::vector<ReportRow>& rows);
     ReportTable finish();

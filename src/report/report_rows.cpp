@@ -89,7 +89,7 @@ std::span<const ReportRow> TableRows::chunk(qsizetype k, std::vector<ReportRow>&
     return std::span<const ReportRow>(table_.rows()).subspan(std::size_t(first), std::size_t(std::min(kChunkRows, dataRowCount() - first)));
 }
 
-StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& settings)
+StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& settings, FirstPassWatcher* watcher)
     : state_(state), settings_(settings), conversions_(std::make_unique<ConversionCache>())
 {
     settings_.cache = conversions_.get();
@@ -121,6 +121,8 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
     std::vector<Part> parts(static_cast<std::size_t>(chunks));
     std::vector<ConversionCache> caches(static_cast<std::size_t>(workers));
     std::vector<std::vector<ReportRow>> scratch(static_cast<std::size_t>(workers));
+    if (watcher)
+        watcher->start(chunks, workers, headBuilder.tableSoFar());
     ForEachOnCores(chunks, workers, [&](qsizetype k, int worker) {
         ReportSettings own = settings_;
         own.cache = &caches[std::size_t(worker)];
@@ -136,6 +138,8 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
             part.facts.add(row);
         part.rows = qsizetype(rows.size());
         part.statistics = builder.finish().statistics();
+        if (watcher)
+            watcher->see(k, rows, worker);
     });
     scratch.clear();
     for (const Part& part : parts) {

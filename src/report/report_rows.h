@@ -87,6 +87,19 @@ private:
     RowFacts facts_;
 };
 
+// Sees each chunk's rows as StreamedReport's first pass makes them, so that an export can take
+// from them what it needs before it writes, without a pass of its own over the rows. start
+// comes first, on the calling thread; see(k, rows, worker) then once for every chunk, on the
+// pass's worker threads (0 … workers - 1), each worker meeting its chunks in rising order.
+// table gives what is known before the rows (title, display mode, thresholds, separators) and
+// lives until the last see() has returned.
+class FirstPassWatcher {
+public:
+    virtual ~FirstPassWatcher() = default;
+    virtual void start(qsizetype chunks, int workers, const ReportTable& table) = 0;
+    virtual void see(qsizetype k, std::span<const ReportRow> rows, int worker) = 0;
+};
+
 // A report built for writing out: a first pass over the records, a chunk at a time on the
 // processor's cores, gives the head, the row count, the facts and the values each chunk starts
 // carrying forward; every chunk is then built again on its own when asked for, with the
@@ -95,7 +108,8 @@ private:
 // outlive the report.
 class StreamedReport : public ReportRows {
 public:
-    StreamedReport(const ReportState& state, const ReportSettings& settings);
+    // watcher, where given, sees the chunks' rows of the first pass.
+    StreamedReport(const ReportState& state, const ReportSettings& settings, FirstPassWatcher* watcher = nullptr);
     ~StreamedReport() override;
 
     const ReportTable& head() const override { return head_; }

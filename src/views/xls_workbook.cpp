@@ -4,6 +4,7 @@
 #include "views/export_file.h"
 
 #include "platform/date_time.h"
+#include "report/on_cores.h"
 #include "report/report_row_texts.h"
 #include "views/export_chunks.h"
 
@@ -877,12 +878,97 @@ qsizetype sheetOfRow(qsizetype g)
     return g < kXlsRowsPerSheet ? 0 : 1 + (g - kXlsRowsPerSheet) / kDataRowsOfLaterSheets;
 }
 
+// The texts of a workbook's data rows, gathered a chunk at a time on the processor's cores:
+// each chunk's texts in their order of first use in the chunk. A worker takes its chunks in
+// rising order, and the chunks' texts join the shared strings in the chunks' order, which is
+// their order of first use in the whole table; so a text a worker passed on for an earlier
+// chunk is known there already by the time a later chunk's texts are added, and it is not
+// passed on again. What is kept besides is each worker's values met and texts passed on: it
+// grows with the distinct texts, not with the rows.
+class WorkbookTexts : public FirstPassWatcher {
+public:
+    void start(qsizetype chunks, int workers, const ReportTable& table) override
+    {
+        workers_.clear();
+        workers_.reserve(std::size_t(workers));
+        for (int i = 0; i < workers; ++i)
+            workers_.emplace_back(table);
+        chunkTexts_.assign(std::size_t(chunks), QByteArray());
+        chunkRows_.assign(std::size_t(chunks), 0);
+        started_ = true;
+    }
+
+    void see(qsizetype k, std::span<const ReportRow> rows, int worker) override
+    {
+        Worker& w = workers_[std::size_t(worker)];
+        QByteArray& bytes = chunkTexts_[std::size_t(k)];
+        chunkRows_[std::size_t(k)] = qsizetype(rows.size());
+        std::u16string noCr;
+        // The text of a value met for the first time, passed on unless the worker has passed
+        // the same text on already.
+        const auto passOn = [&](QStringView text) {
+            std::u16string_view t;
+            if (const std::optional<uint64_t> key = packedText(text)) {
+                if (!w.passedOn.insert(*key, 0))
+                    return 0u;
+                t = view(text);
+            } else {
+                t = withoutCr(text, noCr);
+                if (!w.passedOnUnpacked.emplace(t).second)
+                    return 0u;
+            }
+            const uint16_t length = uint16_t(t.size());
+            bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+            bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
+            return 0u;
+        };
+        for (const ReportRow& row : rows)
+            w.met.of(row, w.texts, passOn);
+    }
+
+    // Whether the texts of all chunks of a report of that many chunks are here.
+    bool cover(qsizetype chunks) const { return started_ && qsizetype(chunkTexts_.size()) == chunks; }
+
+    // Adds the texts to sst in the chunks' order; firstRow[k] becomes the table row chunk k
+    // starts at (firstRow[0] is 1, the row after the header).
+    void addTo(SharedStrings& sst, std::vector<qsizetype>& firstRow) const
+    {
+        firstRow.assign(chunkTexts_.size() + 1, 1);
+        std::u16string text;
+        for (std::size_t k = 0; k < chunkTexts_.size(); ++k) {
+            firstRow[k + 1] = firstRow[k] + chunkRows_[k];
+            const QByteArray& bytes = chunkTexts_[k];
+            for (qsizetype at = 0; at < bytes.size();) {
+                uint16_t length = 0;
+                std::memcpy(&length, bytes.constData() + at, sizeof length);
+                at += sizeof length;
+                text.resize(length);
+                std::memcpy(text.data(), bytes.constData() + at, 2 * std::size_t(length));
+                at += 2 * qsizetype(length);
+                sst.add(QStringView(text));
+            }
+        }
+    }
+
+private:
+    struct Worker {
+        explicit Worker(const ReportTable& table) : texts(table) {}
+        ReportRowTexts texts;
+        PackedTextMap passedOn;
+        std::unordered_set<std::u16string> passedOnUnpacked;
+        ValueIndices met;  // the values the worker has met (their numbers unused)
+    };
+    std::vector<Worker> workers_;
+    std::vector<QByteArray> chunkTexts_;  // each text passed on: its length, then its UTF-16
+    std::vector<qsizetype> chunkRows_;
+    bool started_ = false;
+};
+
 // The workbook of a report's rows, its data rows made a chunk at a time on the processor's
-// cores in both passes: the first gathers each chunk's texts in their order of first use in the
-// chunk and adds them to the shared strings in the chunks' order, which is their order of first
-// use in the whole table; the second makes each chunk's cell records (and the sheet breaks
-// that fall in it) and writes them in order.
-void writeReportWorkbook(QIODevice& device, const ReportRows& report)
+// cores: the shared strings from the texts gathered (gathered, where the report's first pass
+// gathered them already, else in a pass of their own), then each chunk's cell records (and
+// the sheet breaks that fall in it), written in order.
+void writeReportWorkbook(QIODevice& device, const ReportRows& report, const WorkbookTexts* gathered)
 {
     constexpr int columns = ReportTable::kColumnCount;
     const qsizetype rowCount = report.rowCount();
@@ -894,6 +980,17 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
     }
     refuseWorkbookOf(rowCount, sheetsBytes(rowCount, columns));
 
+    const std::size_t workers = std::size_t(ChunkWorkers(chunks));
+    std::vector<std::vector<ReportRow>> scratchRows(workers);  // each worker's rows' memory
+    WorkbookTexts own;
+    if (!gathered || !gathered->cover(chunks)) {
+        own.start(chunks, int(workers), report.head());
+        ForEachOnCores(chunks, int(workers), [&](qsizetype k, int worker) {
+            own.see(k, report.chunk(k, scratchRows[std::size_t(worker)]), worker);
+        });
+        gathered = &own;
+    }
+
     SharedStrings sst;
     ReportRowTexts header(report.head());
     header.makeFixed(0);
@@ -903,67 +1000,11 @@ void writeReportWorkbook(QIODevice& device, const ReportRows& report)
         headerTexts[std::size_t(c)] = std::u16string(withoutCr(header.text(c), scratch));
         sst.add(QStringView(headerTexts[std::size_t(c)]));
     }
-    std::vector<qsizetype> firstRow(std::size_t(chunks) + 1, 1);  // the table row each chunk starts at
-    // What each worker keeps from chunk to chunk: the rows' memory, the texts with their caches,
-    // and the texts it has passed on. A worker takes its chunks in order, and the chunks' texts
-    // join the shared strings in order, so a text a worker met in an earlier chunk is known
-    // there already by the time this chunk's texts are added: it is not passed on again.
-    const std::size_t workers = std::size_t(ChunkWorkers(chunks));
-    std::vector<std::vector<ReportRow>> scratchRows(workers);
+    std::vector<qsizetype> firstRow;  // the table row each chunk starts at
+    gathered->addTo(sst, firstRow);
     std::vector<ReportRowTexts> scratchTexts;
     for (std::size_t i = 0; i < workers; ++i)
         scratchTexts.emplace_back(report.head());
-    std::vector<PackedTextMap> passedOn(workers);
-    std::vector<std::unordered_set<std::u16string>> passedOnUnpacked(workers);
-    std::vector<ValueIndices> met(workers);  // the values each worker has met (their numbers unused)
-    qsizetype gathered = 0;
-    MakeChunksInOrder(
-        chunks,
-        [&](qsizetype k, QByteArray& bytes, int worker) {
-            const std::span<const ReportRow> rows = report.chunk(k, scratchRows[std::size_t(worker)]);
-            ReportRowTexts& texts = scratchTexts[std::size_t(worker)];
-            PackedTextMap& seen = passedOn[std::size_t(worker)];
-            std::unordered_set<std::u16string>& seenUnpacked = passedOnUnpacked[std::size_t(worker)];
-            std::u16string noCr;
-            const qint64 count = qint64(rows.size());
-            bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
-            // The text of a value met for the first time, passed on unless the worker has
-            // passed the same text on already.
-            const auto passOn = [&](QStringView text) {
-                std::u16string_view t;
-                if (const std::optional<uint64_t> key = packedText(text)) {
-                    if (!seen.insert(*key, 0))
-                        return 0u;
-                    t = view(text);
-                } else {
-                    t = withoutCr(text, noCr);
-                    if (!seenUnpacked.emplace(t).second)
-                        return 0u;
-                }
-                const uint16_t length = uint16_t(t.size());
-                bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
-                bytes.append(reinterpret_cast<const char*>(t.data()), qsizetype(2 * t.size()));
-                return 0u;
-            };
-            ValueIndices& metValues = met[std::size_t(worker)];
-            for (const ReportRow& row : rows)
-                metValues.of(row, texts, passOn);
-        },
-        [&](const QByteArray& bytes) {
-            qint64 count = 0;
-            std::memcpy(&count, bytes.constData(), sizeof count);
-            firstRow[std::size_t(gathered) + 1] = firstRow[std::size_t(gathered)] + count;
-            ++gathered;
-            for (qsizetype at = sizeof count; at < bytes.size();) {
-                uint16_t length = 0;
-                std::memcpy(&length, bytes.constData() + at, sizeof length);
-                at += sizeof length;
-                std::u16string text(length, u'\0');
-                std::memcpy(text.data(), bytes.constData() + at, 2 * std::size_t(length));
-                at += 2 * qsizetype(length);
-                sst.add(QStringView(text));
-            }
-        });
 
     // Every cell of every sheet refers to a string, the repeated header rows included.
     sst.setTotal(static_cast<uint32_t>((rowCount + sheetCount(rowCount) - 1) * columns));
@@ -1042,5 +1083,12 @@ void SaveToXLS(const QString& fileName, const ReportTable& table)
 
 void SaveToXLS(const QString& fileName, const ReportRows& report)
 {
-    WriteExportFile(fileName, [&report](QIODevice& device) { writeReportWorkbook(device, report); });
+    WriteExportFile(fileName, [&report](QIODevice& device) { writeReportWorkbook(device, report, nullptr); });
+}
+
+void SaveToXLS(const QString& fileName, const ReportState& state, const ReportSettings& settings)
+{
+    WorkbookTexts texts;
+    const StreamedReport report(state, settings, &texts);
+    WriteExportFile(fileName, [&](QIODevice& device) { writeReportWorkbook(device, report, &texts); });
 }

@@ -26,3 +26,6 @@ QByteArray XlsWorkbook(const ReportTable& table);
 void SaveToXLS(const QString& fileName, const ReportTable& table);
 // The same of a report whose rows are made as they are written (the command line's exports).
 void SaveToXLS(const QString& fileName, const ReportRows& report);
+// The same of the report of state built for writing out (StreamedReport): the texts the
+// workbook needs before its sheets are gathered while the report's first pass makes the rows.
+void SaveToXLS(const QString& fileName, const ReportState& state, const ReportSettings& settings);

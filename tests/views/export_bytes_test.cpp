@@ -115,6 +115,9 @@ TEST_P(ExportBytes, AreTheSameAsBefore)
     EXPECT_EQ(digestOfFile(base + QStringLiteral("s.txt")), f.txt);
     EXPECT_EQ(digestOfFile(base + QStringLiteral("s.htm")), f.htm);
     EXPECT_EQ(digestOfFile(base + QStringLiteral("s.xls")), f.xls);
+    // The workbook whose texts are gathered in the report's first pass, as the command line writes it.
+    SaveToXLS(base + QStringLiteral("g.xls"), state, settingsOf(f));
+    EXPECT_EQ(digestOfFile(base + QStringLiteral("g.xls")), f.xls);
 }
 
 // An interval that leaves out the first and last readings, records whose time stamp is no date,
@@ -170,6 +173,8 @@ TEST(StreamedExports, GiveTheTableExportsBytesForAnyInterval)
         EXPECT_GT(table.size(), 1000000);
         EXPECT_TRUE(table == bytes(QStringLiteral("s.") + ext));
     }
+    SaveToXLS(file(QStringLiteral("g.xls")), state, settingsOf(f));
+    EXPECT_TRUE(bytes(QStringLiteral("t.xls")) == bytes(QStringLiteral("g.xls")));
 }
 
 // Date and time separators of any kind (the system's): one beyond Latin-1 and a CR, which the
@@ -196,6 +201,8 @@ TEST(StreamedExports, KeepSeparatorsOfAnyKind)
     const QByteArray cellByCell = XlsWorkbook(t);
     EXPECT_TRUE(bytes(QStringLiteral("t.xls")) == cellByCell);
     EXPECT_TRUE(bytes(QStringLiteral("s.xls")) == cellByCell);
+    SaveToXLS(file(QStringLiteral("g.xls")), state, settings);
+    EXPECT_TRUE(bytes(QStringLiteral("g.xls")) == cellByCell);
     SaveToASCII(file(QStringLiteral("t.txt")), t);
     SaveToASCII(file(QStringLiteral("s.txt")), streamed);
     EXPECT_TRUE(bytes(QStringLiteral("t.txt")) == bytes(QStringLiteral("s.txt")));
