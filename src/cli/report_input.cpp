@@ -199,9 +199,13 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
         state.ReportComment = CommaText(comment->split(QLatin1Char('\n')));
     // Without --from and --to the interval is the report's own first and last minute (as the
     // selection dialog proposes), so a logger whose clock ran ahead loses no rows.
-    // Looked for a part of the records at a time on the processor's cores.
+    // Looked for a part of the records at a time on the processor's cores. The start of a
+    // time stamp's minute never decreases as the stamp grows, and the stamps that are dates
+    // form one range: the first and last minute are those of the smallest and the largest
+    // valid stamp, so only those two are cut to their minute.
     struct Span {
-        std::optional<double> first, last;
+        bool any = false;
+        double low = 0, high = 0;
         qsizetype undated = 0;
     };
     constexpr qsizetype kPart = 1 << 18;
@@ -209,24 +213,35 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
     const qsizetype parts = (count + kPart - 1) / kPart;
     std::vector<Span> spans(static_cast<std::size_t>(parts));
     ForEachOnCores(parts, WorkersFor(parts), [&](qsizetype k, int) {
-        Span& span = spans[std::size_t(k)];
+        // Kept in locals: the workers' spans lie side by side in memory.
+        Span span;
         const MeasurementRecord* records = state.ReportData.constData();
-        for (qsizetype i = k * kPart, end = std::min(count, (k + 1) * kPart); i < end; ++i)
-            if (const std::optional<double> minute = TryTruncToMinute(records[i].dt)) {
-                span.first = span.first ? std::min(*span.first, *minute) : *minute;
-                span.last = span.last ? std::max(*span.last, *minute) : *minute;
-            } else {
+        for (qsizetype i = k * kPart, end = std::min(count, (k + 1) * kPart); i < end; ++i) {
+            const double t = records[i].dt;
+            if (!MillisecondsOfDayCount(t)) {
                 ++span.undated;
+            } else if (!span.any) {
+                span.low = span.high = t;
+                span.any = true;
+            } else {
+                span.low = std::min(span.low, t);
+                span.high = std::max(span.high, t);
             }
+        }
+        spans[std::size_t(k)] = span;
     });
     std::optional<double> first, last;
     qsizetype undated = 0;
     for (const Span& span : spans) {
-        if (span.first) {
-            first = first ? std::min(*first, *span.first) : *span.first;
-            last = last ? std::max(*last, *span.last) : *span.last;
+        if (span.any) {
+            first = first ? std::min(*first, span.low) : span.low;
+            last = last ? std::max(*last, span.high) : span.high;
         }
         undated += span.undated;
+    }
+    if (first) {
+        first = TryTruncToMinute(*first);
+        last = TryTruncToMinute(*last);
     }
     // Records whose time stamp is no date (NaN, infinite, outside the years 1 to 9999) fall in
     // no interval: they are counted, as the interval's leftovers are.

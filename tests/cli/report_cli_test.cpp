@@ -209,6 +209,35 @@ TEST(ReportCli, CorruptInputNeverCrashes)
               QStringLiteral("2023-03-15 06:00 2023-03-15 12:00\n"));
 }
 
+// Without --from and --to the interval runs from the report's first to its last minute, found
+// from its earliest and latest time stamp: whatever the records' order, before 1899-12-30
+// (negative day counts, whose time of day counts away from zero) as after, up to the first and
+// the last minute the years 1 to 9999 hold, every dated reading is in it.
+TEST(ReportCli, TheIntervalWithoutOptionsHoldsEveryDatedReading)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("eras.dat"));
+    QByteArray bytes;
+    const double stamps[] = {45000.7, -1.25, -0.5, 0.3, -1.9, -693593.5, 2958465.99, -693593.000001, 45000.70001, double(NAN)};
+    for (const double dt : stamps) {
+        bytes.append(reinterpret_cast<const char*>(&dt), 8);
+        bytes.append("\x88\x13\xD0\x07", 4);  // 50,00 % and 20,00 °C
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const CliRun r = cli({QStringLiteral("report"), file, QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--out"),
+                          QStringLiteral("-")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1 + 9) << r.out.toStdString();
+    for (const char* time : {"0001-01-01T00:00:00.086", "0001-01-01T12:00:00.000", "1899-12-29T06:00:00.000",
+                             "1899-12-29T21:36:00.000", "1899-12-30T12:00:00.000", "9999-12-31T23:45:36.000"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(time))) << time;
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 of 10 records have no valid time stamp and are left out"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("outside the interval"))) << r.err.toStdString();
+}
+
 // A report whose name starts with "-" is reached after "--", and "--out -" writes the export to
 // standard output, byte for byte the file's (a workbook is refused there).
 TEST(ReportCli, DashesBeforeAFileAndStandardOutput)
