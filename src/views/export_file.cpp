@@ -49,10 +49,17 @@ int writeAll(int fd, const char* data, std::size_t n)
 // memory once what was collected before it is written: it is not copied first. A failed write
 // keeps the system's reason (QFile reports a short write on a full disk as "Unknown error")
 // and fails every write after it; finish() writes what is left and waits until all is written.
+//
+// On a regular file it also has the system start writing the bytes out to the disk every few
+// megabytes, as they come, instead of leaving all of them to the fsync at the end: the disk
+// then works while the export still makes its bytes, and the fsync waits for the last few
+// only. Only a hint: the fsync is what makes the file durable and reports a failure.
 class BackgroundWriteDevice : public QIODevice {
 public:
     explicit BackgroundWriteDevice(int fd) : fd_(fd)
     {
+        struct stat status {};
+        regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
         filling_.reserve(kCapacity);
         writing_.reserve(kCapacity);
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -95,6 +102,8 @@ protected:
             if (failure_ == 0) {
                 lock.unlock();
                 const int why = writeAll(fd_, data, std::size_t(size));
+                if (why == 0)
+                    wrote(std::size_t(size));
                 lock.lock();
                 if (why != 0 && failure_ == 0)
                     failure_ = why;
@@ -123,6 +132,18 @@ protected:
 private:
     static constexpr std::size_t kCapacity = std::size_t(4) << 20;
     static constexpr std::size_t kDirect = std::size_t(256) << 10;
+    static constexpr std::size_t kWritebackStep = std::size_t(8) << 20;
+
+    // After n more bytes are written. One thread writes at a time (the caller's direct writes
+    // wait until the thread's buffer is written), so the counts need no lock of their own.
+    void wrote(std::size_t n)
+    {
+        written_ += n;
+        if (!regularFile_ || written_ - sentToDisk_ < kWritebackStep)
+            return;
+        (void)::sync_file_range(fd_, off64_t(sentToDisk_), off64_t(written_ - sentToDisk_), SYNC_FILE_RANGE_WRITE);
+        sentToDisk_ = written_;
+    }
 
     // Waits until the thread has written the buffer before, then gives it this one.
     void handOver()
@@ -148,6 +169,8 @@ private:
                 return;
             lock.unlock();  // the buffer is the thread's until pending_ goes back to false
             const int why = writeAll(fd_, writing_.data(), writing_.size());
+            if (why == 0)
+                wrote(writing_.size());
             lock.lock();
             if (why != 0 && failure_ == 0)
                 failure_ = why;
@@ -157,6 +180,9 @@ private:
     }
 
     int fd_;
+    bool regularFile_ = false;
+    std::size_t written_ = 0;     // bytes written to the file so far
+    std::size_t sentToDisk_ = 0;  // of those, the ones the disk was asked to take
     std::vector<char> filling_;  // the caller's
     std::vector<char> writing_;  // the thread's while pending_
     mutable std::mutex mutex_;
