@@ -12,6 +12,9 @@ void ReportRowTexts::copy(int column, const QString& text)
 {
     lengths_[column] = std::min<qsizetype>(text.size(), kTableValueChars);
     std::copy_n(text.utf16(), lengths_[column], texts_[column]);
+    at_[column] = nullptr;
+    if (column == 0)
+        day_ = std::numeric_limits<qint64>::min();  // the date is to be made again
 }
 
 void ReportRowTexts::number(int column, double value)
@@ -20,6 +23,7 @@ void ReportRowTexts::number(int column, double value)
     const int n = TableValueChars(value, digits);
     std::copy_n(digits, n, texts_[column]);
     lengths_[column] = n;
+    at_[column] = nullptr;
 }
 
 void ReportRowTexts::make(qsizetype row)
@@ -41,38 +45,42 @@ void ReportRowTexts::make(const ReportRow& r)
     if (const auto parts = SplitDayCount(r.minute)) {
         // Consecutive rows mostly share their day.
         if (parts->day != day_) {
-            DateChars(*parts, table_.dateSeparator(), dateText_);
+            DateChars(*parts, table_.dateSeparator(), texts_[0]);
             day_ = parts->day;
         }
-        std::copy_n(dateText_, kDateChars, texts_[0]);
+        at_[0] = nullptr;
         lengths_[0] = kDateChars;
-        lengths_[1] = TimeChars(*parts, table_.timeSeparator(), texts_[1]);
+        if (times_.empty())
+            times_.resize(24 * 60 + kSpareEntries);
+        TimeText& time = times_[std::size_t(parts->msOfDay / 60000)];
+        if (time.text[0] == 0)
+            TimeChars(*parts, table_.timeSeparator(), time.text);
+        at_[1] = time.text;
+        lengths_[1] = kTimeChars;
     } else {
         lengths_[0] = lengths_[1] = 0;
     }
-    static constexpr char16_t invalid[] = u"---";
+    static constexpr char16_t invalid[kReadableChars] = u"---";
     if (r.flags & kHumidityInvalid) {
-        std::copy_n(invalid, 3, texts_[2]);
+        at_[2] = invalid;
         lengths_[2] = 3;
     } else {
         humidity(r.humidity);
     }
     if (r.flags & kTemperatureInvalid) {
-        std::copy_n(invalid, 3, texts_[3]);
+        at_[3] = invalid;
         lengths_[3] = 3;
     } else {
         if (temperatures_.empty())
-            temperatures_.resize(65536);
+            temperatures_.resize(65536 + kSpareEntries);
         TemperatureText& t = temperatures_[std::size_t(r.temperature + 32768)];
         if (t.length == 0) {
             number(3, r.temperatureValue());
             t.length = uint8_t(lengths_[3]);
             std::copy_n(texts_[3], t.length, t.text);
-        } else {
-            // All seven places, whatever the length: a copy of fixed size needs no call.
-            std::copy_n(t.text, std::size(t.text), texts_[3]);
-            lengths_[3] = t.length;
         }
+        at_[3] = t.text;
+        lengths_[3] = t.length;
     }
 }
 
@@ -84,13 +92,12 @@ void ReportRowTexts::humidity(double value)
         return;
     }
     if (humidities_.empty())
-        humidities_.resize(kHumiditySlots);
+        humidities_.resize(kHumiditySlots + kSpareEntries);
     std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15u) >> 50);  // 14 bits: kHumiditySlots
     for (;; i = (i + 1) & (kHumiditySlots - 1)) {
         const HumidityText& known = humidities_[i];
         if (known.key == key) {
-            // All seven places, whatever the length: a copy of fixed size needs no call.
-            std::copy_n(known.text, std::size(known.text), texts_[2]);
+            at_[2] = known.text;
             lengths_[2] = known.length;
             return;
         }
@@ -111,7 +118,7 @@ double ReportRowTexts::shownValue(int column) const
 {
     // "-ddd,d" is tenths / 10: both that division and ParseDecimal's from_chars give the
     // double nearest to the decimal, so they agree while the tenths are exact in a double.
-    const char16_t* p = texts_[column];
+    const char16_t* p = text(column).utf16();
     const qsizetype n = lengths_[column];
     const bool negative = n > 0 && p[0] == u'-';
     qsizetype i = negative ? 1 : 0;

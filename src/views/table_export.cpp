@@ -75,7 +75,7 @@ public:
     // there is room for kCellCopy characters: short texts, nearly all of them, are copied in
     // one piece of a fixed size, made without a call; what is copied beyond the text is
     // overwritten by what follows it.
-    static constexpr qsizetype kCellCopy = 16;
+    static constexpr qsizetype kCellCopy = ReportRowTexts::kReadableChars;
     static char16_t* putCell(char16_t* at, QStringView text)
     {
         if (text.size() > kCellCopy)
@@ -85,6 +85,17 @@ public:
     }
     static char16_t* put(char16_t* at, std::u16string_view text) { return std::copy(text.begin(), text.end(), at); }
     static char16_t* blanks(char16_t* at, qsizetype n) { return std::fill_n(at, std::max<qsizetype>(n, 0), u' '); }
+    // The same where there is room for kCellCopy characters: up to that many blanks are
+    // written in one piece of a fixed size, the rest overwritten by what follows.
+    static char16_t* cellBlanks(char16_t* at, qsizetype n)
+    {
+        static constexpr char16_t kBlanks[kCellCopy] = {u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' ',
+                                                        u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' '};
+        if (n > kCellCopy)
+            return blanks(at, n);
+        std::memcpy(at, kBlanks, sizeof kBlanks);
+        return at + std::max<qsizetype>(n, 0);
+    }
 
 private:
     ExportStream out_;
@@ -160,16 +171,17 @@ void forEachRow(const ReportRows& report, ReportRowTexts& texts, Each each)
     }
 }
 
-// A line of the text form: each field centred in its column's width plus one, CR LF after.
+// A line of the text form: each field centred in its column's width plus one, CR LF after;
+// at must have room for kCellCopy characters beyond the line.
 char16_t* asciiLine(char16_t* at, const ReportRowTexts& texts, const std::array<qsizetype, ReportTable::kColumnCount>& width)
 {
     for (int c = 0; c < ReportTable::kColumnCount; ++c) {
         const QStringView text = texts.text(c);
         // ceil((W - L) / 2) blanks before a shorter text, then blanks to fill W + 1.
         const qsizetype before = text.size() < width[c] ? (width[c] - text.size() + 1) / 2 : 0;
-        at = Utf16Writer::blanks(at, before);
+        at = Utf16Writer::cellBlanks(at, before);
         at = Utf16Writer::putCell(at, text);
-        at = Utf16Writer::blanks(at, width[c] + 1 - before - text.size());
+        at = Utf16Writer::cellBlanks(at, width[c] + 1 - before - text.size());
     }
     *at++ = u'\r';
     *at++ = u'\n';
