@@ -51,19 +51,28 @@ int writeAll(int fd, const char* data, std::size_t n)
 // and fails every write after it; finish() writes what is left and waits until all is written.
 //
 // On a regular file it also has the system start writing the bytes out to the disk every few
-// megabytes, as they come, instead of leaving all of them to the fsync at the end: the disk
-// then works while the export still makes its bytes, and the fsync waits for the last few
-// only. Only a hint: the fsync is what makes the file durable and reports a failure.
+// megabytes, as they come, and, on a thread of its own, makes what is written so far durable
+// (fdatasync) each time some tens of megabytes more are written and the sync before has
+// returned, instead of leaving all of it to the fsync at the end: the disk and its cache
+// then work while the export still makes its bytes, and the fsync at the end waits for the
+// last few only (on a virtual machine the flush of the disk's cache cost as much as the
+// writing itself). A failure such a sync reports is the export's failure: the system tells
+// it only once, so the fsync at the end would not see it again.
 class BackgroundWriteDevice : public QIODevice {
 public:
-    explicit BackgroundWriteDevice(int fd) : fd_(fd)
+    // durable: the file is to be made durable at the end (fsync), so the syncs on the way
+    // help; standard output is written without them.
+    BackgroundWriteDevice(int fd, bool durable) : fd_(fd)
     {
         struct stat status {};
         regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        syncsOnTheWay_ = durable && regularFile_;
         filling_.reserve(kCapacity);
         writing_.reserve(kCapacity);
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         thread_ = std::thread([this] { run(); });
+        if (syncsOnTheWay_)
+            syncThread_ = std::thread([this] { runSyncs(); });
     }
     ~BackgroundWriteDevice() override
     {
@@ -73,6 +82,13 @@ public:
         }
         changed_.notify_all();
         thread_.join();
+        {
+            const std::lock_guard<std::mutex> lock(syncMutex_);
+            syncStop_ = true;
+        }
+        syncChanged_.notify_all();
+        if (syncThread_.joinable())
+            syncThread_.join();
     }
 
     // Everything written so far is on its way to the file and written: false when a write failed.
@@ -80,14 +96,25 @@ public:
     {
         if (!filling_.empty())
             handOver();
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !pending_; });
-        return failure_ == 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !pending_; });
+        }
+        {
+            std::unique_lock<std::mutex> lock(syncMutex_);
+            syncChanged_.wait(lock, [this] { return !syncing_; });
+        }
+        return failure() == 0;
     }
     int failure() const
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return failure_;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (failure_ != 0)
+                return failure_;
+        }
+        const std::lock_guard<std::mutex> lock(syncMutex_);
+        return syncFailure_;
     }
 
 protected:
@@ -133,6 +160,7 @@ private:
     static constexpr std::size_t kCapacity = std::size_t(4) << 20;
     static constexpr std::size_t kDirect = std::size_t(256) << 10;
     static constexpr std::size_t kWritebackStep = std::size_t(8) << 20;
+    static constexpr std::size_t kSyncStep = std::size_t(32) << 20;
 
     // After n more bytes are written. One thread writes at a time (the caller's direct writes
     // wait until the thread's buffer is written), so the counts need no lock of their own.
@@ -143,6 +171,34 @@ private:
             return;
         (void)::sync_file_range(fd_, off64_t(sentToDisk_), off64_t(written_ - sentToDisk_), SYNC_FILE_RANGE_WRITE);
         sentToDisk_ = written_;
+        if (!syncsOnTheWay_ || written_ - synced_ < kSyncStep)
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(syncMutex_);
+            if (syncing_)
+                return;  // the next one starts after it, when more is written
+            syncing_ = true;
+        }
+        synced_ = written_;
+        syncChanged_.notify_all();
+    }
+
+    // The syncing thread: an fdatasync each time wrote() asks for one.
+    void runSyncs()
+    {
+        std::unique_lock<std::mutex> lock(syncMutex_);
+        for (;;) {
+            syncChanged_.wait(lock, [this] { return syncing_ || syncStop_; });
+            if (!syncing_)
+                return;
+            lock.unlock();
+            const int why = ::fdatasync(fd_) == 0 ? 0 : errno;
+            lock.lock();
+            if (why != 0 && why != EINTR && syncFailure_ == 0)
+                syncFailure_ = why;
+            syncing_ = false;
+            syncChanged_.notify_all();
+        }
     }
 
     // Waits until the thread has written the buffer before, then gives it this one.
@@ -181,8 +237,10 @@ private:
 
     int fd_;
     bool regularFile_ = false;
+    bool syncsOnTheWay_ = false;
     std::size_t written_ = 0;     // bytes written to the file so far
     std::size_t sentToDisk_ = 0;  // of those, the ones the disk was asked to take
+    std::size_t synced_ = 0;      // of those, the ones written when the last sync started
     std::vector<char> filling_;  // the caller's
     std::vector<char> writing_;  // the thread's while pending_
     mutable std::mutex mutex_;
@@ -191,6 +249,12 @@ private:
     bool stop_ = false;
     int failure_ = 0;
     std::thread thread_;
+    mutable std::mutex syncMutex_;
+    std::condition_variable syncChanged_;
+    bool syncing_ = false;  // an fdatasync is asked for or running
+    bool syncStop_ = false;
+    int syncFailure_ = 0;
+    std::thread syncThread_;
 };
 
 // The permissions of a new file: those of the file it replaces, else what the umask allows.
@@ -210,7 +274,7 @@ void WriteExportFile(const QString& fileName, const std::function<void(QIODevice
 {
     if (fileName == kStandardOutputName) {
         // Straight to the pipe or terminal: there is no file to replace.
-        BackgroundWriteDevice device(STDOUT_FILENO);
+        BackgroundWriteDevice device(STDOUT_FILENO, false);
         bool written = false;
         try {
             write(device);
@@ -237,7 +301,7 @@ void WriteExportFile(const QString& fileName, const std::function<void(QIODevice
     };
     (void)::fchmod(fd, permissionsFor(target));
     {
-        BackgroundWriteDevice device(fd);
+        BackgroundWriteDevice device(fd, true);
         bool written = false;
         try {
             write(device);
