@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -144,7 +148,43 @@ void preferLargePages(void* begin, std::size_t bytes)
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
+// Room for count records whose bytes are still to be read in: unlike QList::resize it does
+// not zero them first, so the read that fills a page is the first to touch it. Empty when the
+// memory cannot be had.
+QList<MeasurementRecord> unfilledRecords(qsizetype count)
+{
+    static_assert(std::is_trivially_copyable_v<MeasurementRecord> && std::is_trivially_destructible_v<MeasurementRecord>);
+    if (count == 0)
+        return {};
+    auto [header, begin] = QTypedArrayData<MeasurementRecord>::allocate(count);
+    if (!header || !begin)
+        return {};
+    return QList<MeasurementRecord>(QArrayDataPointer<MeasurementRecord>(header, begin, count));
+}
+
+// Reads bytes [from, from + n) of fd to `to`: how many it got (fewer where the file ends
+// sooner), or -1 with errno set.
+qint64 readPart(int fd, char* to, qint64 from, qint64 n)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, to + done, static_cast<size_t>(std::min<qint64>(n - done, 1 << 30)), from + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 // Reads the whole records of the open file fd (length div 12) into state.
+//
+// A large file is read in parts, one thread each: the first touch of the fresh memory each
+// read fills costs the kernel more than copying the bytes (on a virtual machine, more still),
+// and the threads share that work.
 void loadFrom(int fd, const struct stat& status, const QString& path, ReportState& state)
 {
     if (S_ISDIR(status.st_mode))
@@ -158,24 +198,54 @@ void loadFrom(int fd, const struct stat& status, const QString& path, ReportStat
         throw tooLarge(path, length);
     QList<MeasurementRecord> data;
     try {
-        // The memory is advised before its first touch, the zeroing resize.
-        data.reserve(static_cast<qsizetype>(count));
-        preferLargePages(data.data(), std::size_t(bytes));
-        data.resize(static_cast<qsizetype>(count));
+        data = unfilledRecords(static_cast<qsizetype>(count));
     } catch (const std::bad_alloc&) {
         throw tooLarge(path, length);
     }
-    qint64 done = 0;
+    if (data.size() != count)
+        throw tooLarge(path, length);
     char* to = reinterpret_cast<char*>(data.data());
-    while (done < bytes) {
-        const ssize_t got = ::pread(fd, to + done, static_cast<size_t>(std::min<qint64>(bytes - done, 1 << 30)), done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw cannotRead(path, errno);
-        if (got == 0)
-            break;  // shorter than it was a moment ago: what is there counts
-        done += got;
+    // The memory is advised before its first touch, the reads.
+    preferLargePages(to, std::size_t(bytes));
+
+    // Parts of at least 16 MB, one for each processor; each part's reader keeps what it got.
+    constexpr qint64 kLeastPart = qint64(16) << 20;
+    const qint64 processors = std::max<qint64>(1, std::thread::hardware_concurrency());
+    const qint64 parts = std::clamp<qint64>(bytes / kLeastPart, 1, std::min<qint64>(processors, 16));
+    const qint64 partBytes = (bytes / parts + kRecordSize - 1) / kRecordSize * kRecordSize;
+    struct Part {
+        qint64 from = 0, size = 0, got = 0;
+        int error = 0;
+    };
+    std::vector<Part> read(static_cast<std::size_t>(parts));
+    for (qint64 k = 0; k < parts; ++k) {
+        read[std::size_t(k)].from = std::min(bytes, k * partBytes);
+        read[std::size_t(k)].size = std::min(bytes, (k + 1) * partBytes) - read[std::size_t(k)].from;
+    }
+    const auto readIn = [&](Part& part) {
+        part.got = readPart(fd, to + part.from, part.from, part.size);
+        part.error = part.got < 0 ? errno : 0;
+    };
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t k = 1; k < read.size(); ++k) {
+            try {
+                readers.emplace_back([&readIn, &part = read[k]] { readIn(part); });
+            } catch (const std::system_error&) {
+                readIn(read[k]);  // no thread to be had: read here
+            }
+        }
+        readIn(read.front());
+    }
+    // The records up to the first part that came out short: a file shorter than it was a
+    // moment ago counts with what is there.
+    qint64 done = 0;
+    for (const Part& part : read) {
+        if (part.error != 0)
+            throw cannotRead(path, part.error);
+        done += part.got;
+        if (part.got < part.size)
+            break;
     }
     data.resize(static_cast<qsizetype>(done / kRecordSize));
     RecordsFromLittleEndian(data.data(), data.size());

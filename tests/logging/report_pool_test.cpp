@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,6 +70,38 @@ TEST_F(ReportPool, LoadTakesWholeRecordsOnly)
             EXPECT_EQ(state.ReportData[i].T, -i);
         }
     }
+}
+
+// A report of tens of megabytes is read in parts at once: every record lands in its place,
+// the last part's partial record left out as with a small file.
+TEST_F(ReportPool, ALargeReportIsLoadedWholeAndInOrder)
+{
+    constexpr qsizetype kRecords = 4'500'001;  // 54 MB
+    const auto rhOf = [](qsizetype i) { return int16_t(i % 30011); };
+    const auto tOf = [](qsizetype i) { return int16_t((i * 7) % 20011 - 10000); };
+    {
+        QByteArray data(kRecords * 12 + 7, Qt::Uninitialized);
+        for (qsizetype i = 0; i < kRecords; ++i) {
+            const MeasurementRecord r{45000 + double(i) / 1440, rhOf(i), tOf(i)};
+            std::memcpy(data.data() + i * 12, &r, 12);
+        }
+        std::memset(data.data() + kRecords * 12, 0x5A, 7);
+        writeBytes(QStringLiteral("year.dat"), data);
+    }
+    ReportState state;
+    ASSERT_TRUE(LoadReport(path(QStringLiteral("year.dat")), state));
+    ASSERT_EQ(state.ReportData.size(), kRecords);
+    qsizetype wrong = 0;
+    qsizetype firstWrong = -1;
+    for (qsizetype i = 0; i < kRecords; ++i) {
+        const MeasurementRecord& r = state.ReportData.at(i);
+        if (double(r.dt) != 45000 + double(i) / 1440 || r.RH != rhOf(i) || r.T != tOf(i)) {
+            ++wrong;
+            if (firstWrong < 0)
+                firstWrong = i;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "the first at record " << firstWrong;
 }
 
 TEST_F(ReportPool, MissingFileIsSkippedByLoadAndRewrite)
