@@ -237,6 +237,13 @@ void ReportBuilder::takeRows(std::vector<ReportRow>& rows)
     rows.swap(table_.rows_);
 }
 
+void ReportBuilder::reuseRowMemory(std::vector<ReportRow>& rows)
+{
+    rows.clear();
+    table_.rows_.clear();
+    table_.rows_.swap(rows);
+}
+
 ReportTable ReportBuilder::finish()
 {
     putInDeferredDewPoints();

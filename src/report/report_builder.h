@@ -94,6 +94,10 @@ public:
     const ReportTable& tableSoFar() const { return table_; }
     // The rows added since the last call (Rows::Taken), into rows, which is emptied first.
     void takeRows(std::vector<ReportRow>& rows);
+    // Rows added from here on go into the memory rows holds (emptied first), which takeRows
+    // hands back: a worker that makes chunk after chunk allocates its rows once, instead of
+    // growing new memory, and touching it for the first time, for every chunk.
+    void reuseRowMemory(std::vector<ReportRow>& rows);
     ReportTable finish();
 
 private:

@@ -128,10 +128,11 @@ StreamedReport::StreamedReport(const ReportState& state, const ReportSettings& s
         own.cache = &caches[std::size_t(worker)];
         ReportBuilder builder(state_, own, ReportBuilder::Rows::Taken);
         builder.resume(carried_[std::size_t(k)]);
+        std::vector<ReportRow>& rows = scratch[std::size_t(worker)];
+        builder.reuseRowMemory(rows);
         const qsizetype end = std::min(count, (k + 1) * kChunkRecords);
         for (qsizetype i = k * kChunkRecords; i < end; ++i)
             builder.AddReportRow(i);
-        std::vector<ReportRow>& rows = scratch[std::size_t(worker)];
         builder.takeRows(rows);
         Part& part = parts[std::size_t(k)];
         for (const ReportRow& row : rows)
@@ -160,6 +161,7 @@ std::span<const ReportRow> StreamedReport::chunk(qsizetype k, std::vector<Report
 {
     ReportBuilder builder(state_, settings_, ReportBuilder::Rows::TakenAgain);
     builder.resume(carried_[std::size_t(k)]);
+    builder.reuseRowMemory(scratch);
     const qsizetype start = k * kChunkRecords;
     const qsizetype end = std::min(builder.recordCount(), start + kChunkRecords);
     for (qsizetype i = start; i < end; ++i)

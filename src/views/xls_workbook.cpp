@@ -433,12 +433,19 @@ QByteArray workbookGlobals(qsizetype rowCount, int columnCount, const SharedStri
     return g.data;
 }
 
+// v's bytes at `at`, least significant first: one store where the processor keeps them so
+// (a byte at a time, the cells of a year's workbook cost more than the rest of its making).
 template <typename T>
 char* putLe(char* at, T v)
 {
-    for (std::size_t b = 0; b < sizeof(T); ++b)
-        *at++ = static_cast<char>((v >> (8 * b)) & 0xFF);
-    return at;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &v, sizeof v);
+        return at + sizeof v;
+    } else {
+        for (std::size_t b = 0; b < sizeof(T); ++b)
+            *at++ = static_cast<char>((v >> (8 * b)) & 0xFF);
+        return at;
+    }
 }
 
 // The records before a sheet's cells (BOF, DIMENSIONS) for a sheet of that many rows.
