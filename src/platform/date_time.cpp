@@ -13,20 +13,6 @@ QString twoDigits(qint64 v)
 }
 }  // namespace
 
-std::optional<DayTime> SplitDayCount(double t)
-{
-    const std::optional<qint64> ms = MillisecondsOfDayCount(t);
-    if (!ms)
-        return std::nullopt;
-    const qint64 rest = *ms % kMsPerDayInt;
-    return DayTime{*ms / kMsPerDayInt, static_cast<int>(rest < 0 ? -rest : rest)};
-}
-
-bool IsValidDayCount(double t)
-{
-    return MillisecondsOfDayCount(t).has_value();
-}
-
 double TruncToMinute(double t)
 {
     if (const auto m = TryTruncToMinute(t))

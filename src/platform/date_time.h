@@ -25,11 +25,6 @@ struct DayTime {
     int msOfDay = 0;
 };
 
-// The day count rounded to the millisecond (halves to even) and split, or nothing when it is
-// not a finite date-time in the years 1 to 9999.
-std::optional<DayTime> SplitDayCount(double t);
-bool IsValidDayCount(double t);
-
 // t in whole milliseconds, rounded halves to even, or nothing when t is not a finite date-time
 // in the years 1 to 9999 (0001-01-01 is day -693593, whose times of day count away from zero;
 // 10000-01-01 would be day 2958466). Inline: preparation and building call it per record.
@@ -45,6 +40,21 @@ inline std::optional<qint64> MillisecondsOfDayCount(double t)
     if (!(r > -693594.0 * kMsPerDay && r < 2958466.0 * kMsPerDay))
         return std::nullopt;
     return static_cast<qint64>(r);
+}
+
+// The day count rounded to the millisecond (halves to even) and split, or nothing when it is
+// not a finite date-time in the years 1 to 9999. Inline: the exports split every row's time.
+inline std::optional<DayTime> SplitDayCount(double t)
+{
+    const std::optional<qint64> ms = MillisecondsOfDayCount(t);
+    if (!ms)
+        return std::nullopt;
+    const qint64 rest = *ms % kMsPerDayInt;
+    return DayTime{*ms / kMsPerDayInt, static_cast<int>(rest < 0 ? -rest : rest)};
+}
+inline bool IsValidDayCount(double t)
+{
+    return MillisecondsOfDayCount(t).has_value();
 }
 
 // The minute of a millisecond count as one number: ms / 60000 truncated toward zero. Two time
