@@ -89,11 +89,14 @@ public:
     // written in one piece of a fixed size, the rest overwritten by what follows.
     static char16_t* cellBlanks(char16_t* at, qsizetype n)
     {
-        static constexpr char16_t kBlanks[kCellCopy] = {u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' ',
-                                                        u' ', u' ', u' ', u' ', u' ', u' ', u' ', u' '};
+        static constexpr std::array<char16_t, kCellCopy> kBlanks = [] {
+            std::array<char16_t, kCellCopy> b{};
+            b.fill(u' ');
+            return b;
+        }();
         if (n > kCellCopy)
             return blanks(at, n);
-        std::memcpy(at, kBlanks, sizeof kBlanks);
+        std::memcpy(at, kBlanks.data(), sizeof kBlanks);
         return at + std::max<qsizetype>(n, 0);
     }
 
