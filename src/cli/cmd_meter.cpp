@@ -67,11 +67,14 @@ int runRead(const QStringList& args)
     // The reading of the reading cycle: the probe, the three registers, the serial number
     // again; a reading whose registers came out of step is refused.
     const SessionEnd end = RunSession(meter.port, SystemClock::instance(), options.port, [&] {
-        const auto reading = ReadMeter(meter.protocol, SystemClock::instance(), options.usb);
+        bool outOfStep = false;
+        const auto reading = ReadMeter(meter.protocol, SystemClock::instance(), options.usb, &outOfStep);
         if (reading) {
             printOut(QStringLiteral("%1 %2 %3").arg(deviceNumberText(reading->serialNumber), DisplayValueText(reading->humidity),
                                                      DisplayValueText(static_cast<int16_t>(reading->temperature))));
             status = 0;
+        } else if (outOfStep) {
+            printErr(Cli::tr("The meter's replies came out of step (a repeated or stray reply on the line): the reading is refused"));
         } else {
             printErr(Cli::tr("Cannot read the data!"));
         }

@@ -21,13 +21,31 @@ std::optional<MeterReading> ReadMeter(RegisterProtocol& protocol, Clock& clock, 
     r.utcOffsetSeconds = now.offsetFromUtc();
     try {
         r.serialNumber = protocol.ReadRegister(MeterAddress, RegSerialNumber, usb);
-        r.humidity = protocol.ReadRegister(MeterAddress, RegHumidity, usb);
-        r.temperature = protocol.ReadRegister(MeterAddress, RegTemperature, usb);
-        // The serial number once more: had any reply been taken for the answer to a later
-        // request, the registers read would have slid by one or more, and this would not be the
-        // number read after the probe. Such a reading is refused rather than stored.
-        if (protocol.ReadRegister(MeterAddress, RegSerialNumber, usb) == r.serialNumber)
+        // Every value is followed by the serial number, whose value is known by now: had any
+        // reply been taken for the answer to another request, the registers read would have
+        // slid, and a serial number would come out as something else. Each value must also read
+        // the same in two rounds in a row, so a reply for another register is caught too; a
+        // meter that measures afresh in the middle only costs another round.
+        std::optional<uint16_t> lastHumidity, lastTemperature;
+        bool agreed = false;
+        for (int round = 0; round < ReadingRounds && !agreed; ++round) {
+            const uint16_t humidity = protocol.ReadRegister(MeterAddress, RegHumidity, usb);
+            if (protocol.ReadRegister(MeterAddress, RegSerialNumber, usb) != r.serialNumber)
+                break;
+            const uint16_t temperature = protocol.ReadRegister(MeterAddress, RegTemperature, usb);
+            if (protocol.ReadRegister(MeterAddress, RegSerialNumber, usb) != r.serialNumber)
+                break;
+            agreed = humidity == lastHumidity && temperature == lastTemperature;
+            lastHumidity = humidity;
+            lastTemperature = temperature;
+        }
+        // Every byte on the line must have answered a request of this reading: a repeated
+        // reply or bytes nobody asked for make all of it suspect.
+        if (agreed && protocol.endExchange()) {
+            r.humidity = *lastHumidity;
+            r.temperature = *lastTemperature;
             return r;
+        }
     } catch (const RepliesOutOfStep&) {
         // A reply still owed never came: no value of this reading can be trusted.
     }

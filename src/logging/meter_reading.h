@@ -27,8 +27,13 @@ struct MeterReading {
     MeasurementRecord record() const;
 };
 
-// Nothing when the meter does not answer the probe, or when the serial number read again after
-// the temperature differs from the one read right after the probe (replies out of step; then
-// outOfStep is set). A meter that answers the probe and then stops answering ends the program
-// (through the protocol's fatal end).
+// Rounds of humidity and temperature a reading may take for both to read the same twice in a row.
+constexpr int ReadingRounds = 4;
+
+// The probe, the time stamp, the serial number, then rounds of humidity, serial number,
+// temperature, serial number until two rounds in a row agree. Nothing when the meter does not
+// answer the probe, or when the replies prove out of step: a serial number read in between
+// differs from the first, the values never read the same twice in a row, a reply owed never
+// came, or bytes came that no request asked for (then outOfStep is set). A meter that answers
+// the probe and then stops answering ends the program (through the protocol's fatal end).
 std::optional<MeterReading> ReadMeter(RegisterProtocol& protocol, Clock& clock, bool usb, bool* outOfStep = nullptr);

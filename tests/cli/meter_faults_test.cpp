@@ -38,3 +38,45 @@ TEST(MeterSim, FaultsSeenThroughTheCli)
         EXPECT_EQ(r.err, c.err) << c.sim.join(' ').toStdString();
     }
 }
+
+TEST(MeterSim, ByteFaultsNeverGiveAWrongReading)
+{
+    // Through the real serial path: a reply repeated 8 ms later (an adapter that echoes a
+    // frame), replies for other registers, garbage, split replies and a slow meter. Each reading
+    // is the meter's own or none, said so, with a failure status; the slow meter is read.
+    const QString right = QStringLiteral("00A3 45,7 23,4\n");
+    const QString refused = QStringLiteral(
+        "The meter's replies came out of step (a repeated or stray reply on the line): the reading is refused\n");
+    struct Case {
+        QStringList faults;
+        bool alwaysRefused;  // else right or refused, never anything else
+    };
+    const std::vector<Case> cases = {
+        {{"--duplicate", "100:8"}, true},
+        {{"--garbage", "100"}, true},
+        {{"--other-register", "30"}, false},
+        {{"--split", "30:700"}, false},
+        {{"--delay", "600"}, false},
+    };
+    for (const Case& c : cases)
+        for (const char* mode : {"", "--usb"}) {
+            MeterSimProcess sim(QStringList{"--serial", "0x00A3", "--rh", "4567", "--t", "2340"} + c.faults);
+            QStringList args{"read", sim.devicePath()};
+            if (*mode)
+                args << mode;
+            const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI), args, 90000);
+            const std::string what = (c.faults.join(' ') + ' ' + mode).toStdString();
+            if (c.alwaysRefused) {
+                EXPECT_EQ(r.exitCode, 1) << what;
+                EXPECT_EQ(r.out, "") << what;
+                EXPECT_EQ(r.err, refused) << what;
+            } else if (r.exitCode == 0) {
+                EXPECT_EQ(r.out, right) << what;
+            } else {
+                EXPECT_EQ(r.exitCode, 1) << what;
+                EXPECT_EQ(r.err, refused) << what;
+            }
+            if (c.faults.first() == "--delay")
+                EXPECT_EQ(r.out, right) << what << ": a meter that is slow every time is read";
+        }
+}

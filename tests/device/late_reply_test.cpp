@@ -143,5 +143,6 @@ TEST(LateReplies, ADrainComesOnlyBeforeAnotherRegisterAfterAFailedAttempt)
     RegisterProtocol protocol(line, clock, fatal);
     line.Open();
     ASSERT_TRUE(ReadMeter(protocol, clock, false).has_value());
-    EXPECT_LT(clock.elapsed(), 100);
+    // Ten exchanges of a few milliseconds and the closing quiet, nothing like a drain's seconds.
+    EXPECT_LT(clock.elapsed(), 10 * 10 + RegisterProtocol::ClosingQuietMs + 10);
 }

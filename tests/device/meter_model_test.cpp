@@ -88,6 +88,7 @@ TEST(MeterModel, DriftStaysWithinItsBounds)
                              .humidityMax = 5100, .temperatureMin = -20, .temperatureMax = 20});
     bool moved = false;
     for (int i = 0; i < 2000; ++i) {
+        m.measure();
         const int h = m.registerValue(RegHumidity);
         const int t = static_cast<int16_t>(m.registerValue(RegTemperature));
         ASSERT_GE(h, 4900);

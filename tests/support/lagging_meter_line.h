@@ -1,7 +1,8 @@
 // A line to a virtual meter that answers late, in virtual time, as kelmora-meter-sim --delay
 // does on its pseudo-terminal: the meter takes the requests one after the other and answers
 // each `delayMs` after it took it up, so that requests sent while it waits queue up behind.
-// Reads end after 500 ms of virtual time; what arrives later waits on the line.
+// The meter's byte-level faults (repeats, parts, garbage) arrive at their own times. Reads end
+// after 500 ms of virtual time; what arrives later waits on the line.
 #pragma once
 
 #include "device/com_error.h"
@@ -52,12 +53,19 @@ public:
     {
         requireOpen();
         for (int i = 0; i < count; ++i) {
-            if (const auto reply = meter_.feed(buf[i])) {
-                // Taken up when the meter is done with the requests before it.
-                busyUntil_ = std::max(busyUntil_, clock_.elapsed()) + delay_();
-                for (uint8_t b : *reply)
-                    input_.push_back({busyUntil_, b});
-            }
+            const std::vector<Emission> reply = meter_.respond(buf[i]);
+            if (reply.empty())
+                continue;
+            // Taken up when the meter is done with the requests before it.
+            busyUntil_ = std::max(busyUntil_, clock_.elapsed()) + delay_();
+            for (const Emission& e : reply)
+                for (uint8_t b : e.bytes) {
+                    // In the order of arrival: a repeat or a late part may come after a later reply.
+                    const Arrival a{busyUntil_ + e.atMs, b};
+                    input_.insert(std::upper_bound(input_.begin(), input_.end(), a,
+                                                   [](const Arrival& x, const Arrival& y) { return x.at < y.at; }),
+                                  a);
+                }
         }
     }
 

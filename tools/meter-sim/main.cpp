@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -110,9 +111,22 @@ int main(int argc, char** argv)
                                        QStringLiteral("N"));
     const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Fault: wait MS milliseconds before each reply."),
                                    QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption duplicate(QStringLiteral("duplicate"),
+                                       QStringLiteral("Fault: send P % of the replies twice, the second MS after the first (default 8)."),
+                                       QStringLiteral("P[:MS]"));
+    const QCommandLineOption otherRegister(QStringLiteral("other-register"),
+                                           QStringLiteral("Fault: answer P % of the requests with the value of another register."),
+                                           QStringLiteral("P"));
+    const QCommandLineOption garbage(QStringLiteral("garbage"),
+                                     QStringLiteral("Fault: send 1 to 8 random bytes just before or after P % of the replies."),
+                                     QStringLiteral("P"));
+    const QCommandLineOption split(QStringLiteral("split"),
+                                   QStringLiteral("Fault: send P % of the replies in two parts, MS apart (default 700)."),
+                                   QStringLiteral("P[:MS]"));
     const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
                                      QStringLiteral("Report every request and reply on stderr."));
-    parser.addOptions({link, serial, rh, t, drift, rhRange, tRange, silent, swapCrc, replyAddress, stopAfter, delay, verbose});
+    parser.addOptions({link, serial, rh, t, drift, rhRange, tRange, silent, swapCrc, replyAddress, stopAfter, delay, duplicate,
+                       otherRegister, garbage, split, verbose});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         fail(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(parser.positionalArguments().front()));
@@ -131,6 +145,22 @@ int main(int argc, char** argv)
     if (parser.isSet(stopAfter))
         config.stopAfter = parseNumber(parser.value(stopAfter), QStringLiteral("--stop-after"), 0, 1L << 30);
     config.delayMs = static_cast<int>(parseNumber(parser.value(delay), QStringLiteral("--delay"), 0, 60000));
+    // P or P:MS
+    auto percentAndMs = [&](const QCommandLineOption& option, const QString& name, int& percent, int& ms) {
+        if (!parser.isSet(option))
+            return;
+        const QStringList parts = parser.value(option).split(QLatin1Char(':'));
+        if (parts.size() > 2)
+            fail(QStringLiteral("%1: expected P or P:MS, got \"%2\"").arg(name, parser.value(option)));
+        percent = static_cast<int>(parseNumber(parts[0], name, 0, 100));
+        if (parts.size() == 2)
+            ms = static_cast<int>(parseNumber(parts[1], name, 0, 60000));
+    };
+    int unusedMs = 0;
+    percentAndMs(duplicate, QStringLiteral("--duplicate"), config.duplicatePercent, config.duplicateAfterMs);
+    percentAndMs(otherRegister, QStringLiteral("--other-register"), config.otherRegisterPercent, unusedMs);
+    percentAndMs(garbage, QStringLiteral("--garbage"), config.garbagePercent, unusedMs);
+    percentAndMs(split, QStringLiteral("--split"), config.splitPercent, config.splitGapMs);
     config.seed = static_cast<unsigned>(::getpid());
     const bool chatty = parser.isSet(verbose);
 
@@ -182,14 +212,21 @@ int main(int argc, char** argv)
         }
         for (ssize_t i = 0; i < n; ++i) {
             const long before = meter.requests();
-            const std::optional<Frame> reply = meter.feed(buffer[i]);
+            const std::vector<Emission> reply = meter.respond(buffer[i]);
             if (chatty && meter.requests() != before)
-                std::fprintf(stderr, "kelmora-meter-sim: request %ld%s\n", meter.requests(), reply ? "" : " (no answer)");
-            if (!reply)
+                std::fprintf(stderr, "kelmora-meter-sim: request %ld%s\n", meter.requests(), reply.empty() ? " (no answer)" : "");
+            if (reply.empty())
                 continue;
             if (config.delayMs > 0)
                 ::usleep(static_cast<useconds_t>(config.delayMs) * 1000);
-            writeAll(master, reply->data(), reply->size());
+            // The parts of a reply in their order, each after its pause.
+            int at = 0;
+            for (const Emission& e : reply) {
+                if (e.atMs > at)
+                    ::usleep(static_cast<useconds_t>(e.atMs - at) * 1000);
+                at = std::max(at, e.atMs);
+                writeAll(master, e.bytes.data(), e.bytes.size());
+            }
         }
     }
 
