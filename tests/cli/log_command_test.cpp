@@ -173,7 +173,7 @@ TEST(CliLog, ExitStatusTellsWhetherEveryReadingWasStored)
         {"no such port", {}, dir.filePath("no-such-tty"), 2, "stored 0 of 2 readings\n"},
         {"not a terminal", {}, "/dev/null", 2, "stored 0 of 2 readings\n"},
         {"bad checksums", {"--swap-crc"}, {}, 1, "stored 0 of 1 readings\n"},
-        {"meter stops", {"--stop-after", "6"}, {}, 3, "stored 1 of 2 readings\n"},
+        {"meter stops", {"--stop-after", "12"}, {}, 3, "stored 1 of 2 readings\n"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<MeterSimProcess> sim;

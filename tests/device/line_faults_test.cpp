@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,7 @@ const MeterConfig kMeter{.serialNumber = 0x00A3, .humidity = 4567, .temperature 
 
 enum class Outcome { Right, Wrong, Refused, NoAnswer, MeterStopped };
 
-const char* name(Outcome o)
+std::string name(Outcome o)
 {
     switch (o) {
     case Outcome::Right: return "right";
