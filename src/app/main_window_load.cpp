@@ -36,16 +36,15 @@ void MainWindow::loadStoredReport()
     if (!reportSelectionDialog_->poolHasReports())
         return;
 
-    // The comment as one comma text; the untouched placeholder means no comment.
-    static const QString placeholder = CommaText({ReportSelectionDialog::commentPlaceholder()});
-    const QString comment = CommaText(reportSelectionDialog_->commentLines());
+    // The comment as the title shows it; the untouched placeholder means no comment.
+    const QString comment = CommentTitle(reportSelectionDialog_->commentLines());
 
     // The device number from the chosen file name; the dialog prepared the file, so it is read
     // once more as it now stands, for the interval the dialog confirmed.
     const QString item = reportSelectionDialog_->selectedReport();
     const ReportState& report = document_->state();
     document_->load(ReportFilePath(poolDirectory(), item), item.left(item.size() - 4),
-                    comment == placeholder ? QString() : comment, report.IntervalStart, report.IntervalEnd);
+                    comment, report.IntervalStart, report.IntervalEnd);
 
     // The report built for both pages, and its actions on again.
     BuildReport(false);

@@ -193,10 +193,9 @@ std::optional<ReportState> LoadReportInput(const CommandText& command, const Rep
         device.chop(4);
     state.DeviceNumberText = device;
     // The report's comment, as the window's title shows it after loading the report: the lines
-    // of its comment file beside it, as one comma text.
-    if (const std::optional<QString> comment = LoadComment(CommentFilePath(info.absolutePath(), info.fileName()));
-        comment && !comment->isEmpty())
-        state.ReportComment = CommaText(comment->split(QLatin1Char('\n')));
+    // of its comment file beside it, the placeholder being no comment.
+    if (const std::optional<QString> comment = LoadComment(CommentFilePath(info.absolutePath(), info.fileName())))
+        state.ReportComment = CommentTitle(CommentLines(*comment));
     // Without --from and --to the interval is the report's own first and last minute (as the
     // selection dialog proposes), so a logger whose clock ran ahead loses no rows.
     // Looked for a part of the records at a time on the processor's cores. The start of a

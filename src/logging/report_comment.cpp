@@ -33,6 +33,24 @@ QByteArray encodeWith(QStringConverter::Encoding encoding, const QString& text)
 }
 }  // namespace
 
+const QString& CommentPlaceholder()
+{
+    static const QString text = QStringLiteral("Введите комментарий");
+    return text;
+}
+
+QStringList CommentLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = normalised.split(QLatin1Char('\n'));
+    if (lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString CommentFilePath(const QString& poolDir, const QString& reportFileName)
 {
     return ReportFilePath(poolDir, ChangeFileExt(reportFileName, QStringLiteral(".txt")));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,15 @@ CommentEncoding CommentFileEncoding(const QString& filePath);
 // The comment with its lines separated by "\n", or nothing when the file is absent or cannot
 // be read (the dialog then shows its placeholder).
 std::optional<QString> LoadComment(const QString& filePath);
+
+// The comment editor's line for a report without a comment. A comment file holding just this
+// line holds no comment: the editor saves it when the user only passes through.
+const QString& CommentPlaceholder();
+
+// The lines of a comment's text (lines separated by "\n", as LoadComment gives it), as the
+// comment editor shows them: a line break at the very end starts no line of its own, and an
+// empty text has no lines.
+QStringList CommentLines(const QString& text);
 
 // Writes the comment (lines separated by "\n" or CR LF), replacing the file. An existing file
 // keeps the encoding of its byte-order mark; otherwise Windows-1251, or UTF-8 with its

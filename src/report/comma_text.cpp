@@ -1,5 +1,7 @@
 #include "report/comma_text.h"
 
+#include "logging/report_comment.h"
+
 namespace {
 
 const QChar kQuote = QLatin1Char('"');
@@ -42,4 +44,11 @@ QString CommaText(const QStringList& lines)
         result += needsQuotes(lines[i]) ? quoted(lines[i]) : lines[i];
     }
     return result;
+}
+
+QString CommentTitle(const QStringList& lines)
+{
+    if (lines.size() == 1 && lines.front() == CommentPlaceholder())
+        return QString();
+    return CommaText(lines);
 }

@@ -10,3 +10,8 @@
 // double quotes doubled. A comment of one empty line gives "" (two double quotes, so that it
 // differs from no comment at all); no lines give an empty text.
 QString CommaText(const QStringList& lines);
+
+// The comment part of the report title, for the window and the command line alike: the comment's
+// lines (those the comment editor shows, or CommentLines of a comment file) as one comma text.
+// The editor's placeholder line alone is no comment and gives an empty text.
+QString CommentTitle(const QStringList& lines);

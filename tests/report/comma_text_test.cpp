@@ -1,6 +1,10 @@
 // The comma text of a comment: which lines are quoted, inner quotes doubled, the one-empty-line
-// and no-lines cases.
+// and no-lines cases; and the title's comment made from a comment file as the window and the
+// command line both show it.
 #include "report/comma_text.h"
+
+#include "logging/cp1251.h"
+#include "logging/report_comment.h"
 
 #include <gtest/gtest.h>
 
@@ -55,5 +59,53 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{"QuotedAmongBare", {QStringLiteral("x"), QStringLiteral("say \"hi\""), QStringLiteral("y")},
                   QStringLiteral("x,\"say \"\"hi\"\"\",y")}),
     [](const ::testing::TestParamInfo<CommaCase>& info) { return std::string(info.param.name); });
+
+// A comment file's text (Windows-1251, line breaks as written) and the comment the title shows.
+struct TitleCase {
+    const char* name;
+    QString file;
+    QString title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommentTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(CommentTitleTest, FromTheCommentFile)
+{
+    const std::optional<QByteArray> bytes = EncodeWindows1251(GetParam().file);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(CommentTitle(CommentLines(DecodeComment(*bytes))), GetParam().title);
+}
+
+const QString kPlaceholder = QStringLiteral("Введите комментарий");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommentTitleTest,
+    ::testing::Values(
+        TitleCase{"Empty", QString(), QString()},
+        // The editor's placeholder, saved when the user only passed through it, is no comment.
+        TitleCase{"Placeholder", kPlaceholder, QString()},
+        TitleCase{"PlaceholderCrLf", kPlaceholder + QStringLiteral("\r\n"), QString()},
+        TitleCase{"PlaceholderLf", kPlaceholder + QStringLiteral("\n"), QString()},
+        // Beside other lines it is what the user wrote.
+        TitleCase{"PlaceholderAmongLines", kPlaceholder + QStringLiteral("\r\nполка 3"),
+                  QStringLiteral("\"Введите комментарий\",\"полка 3\"")},
+        TitleCase{"PlaceholderWithBlankAfter", kPlaceholder + QStringLiteral(" "), QStringLiteral("\"Введите комментарий \"")},
+        // A line break at the end starts no line: no trailing comma.
+        TitleCase{"OneLine", QStringLiteral("склад"), QStringLiteral("склад")},
+        TitleCase{"OneLineCrLf", QStringLiteral("склад\r\n"), QStringLiteral("склад")},
+        TitleCase{"OneLineLf", QStringLiteral("склад\n"), QStringLiteral("склад")},
+        TitleCase{"TwoLinesCrLf", QStringLiteral("склад\r\nполка 3\r\n"), QStringLiteral("склад,\"полка 3\"")},
+        TitleCase{"TwoLinesLf", QStringLiteral("склад\nполка 3"), QStringLiteral("склад,\"полка 3\"")},
+        // Only the last line break goes: an empty line before it stays a line.
+        TitleCase{"EmptyLineBeforeTheEnd", QStringLiteral("склад\r\n\r\n"), QStringLiteral("склад,")},
+        TitleCase{"OnlyALineBreak", QStringLiteral("\r\n"), QStringLiteral("\"\"")},
+        TitleCase{"Blanks", QStringLiteral("   "), QStringLiteral("\"   \"")},
+        TitleCase{"BlanksCrLf", QStringLiteral("   \r\n"), QStringLiteral("\"   \"")}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -85,8 +85,7 @@ QString DeleteFailureText(const QList<DeleteFailure>& failures)
 
 const QString& ReportSelectionDialog::commentPlaceholder()
 {
-    static const QString text = QStringLiteral("Введите комментарий");
-    return text;
+    return CommentPlaceholder();
 }
 
 ReportSelectionDialog::ReportSelectionDialog(Dialogs& dialogs, ReportDocument& report, WaitProgress* wait, QString poolDirectory,
