@@ -437,6 +437,50 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
         <source>--mode does not go with analyse: the analysis covers every channel</source>
         <translation>--mode не задается для analyse: анализ охватывает все величины</translation>
     </message>
+    <message>
+        <source>chart FILE [--mode rh|dew|abs] [--from &quot;YYYY-MM-DD hh:mm&quot;] [--to &quot;YYYY-MM-DD hh:mm&quot;] [--thresholds &quot;MINH;MAXH;MINT;MAXT&quot;] [--size WxH] [--dividers N] [--settings INI] --format bmp|wmf|pdf --out PATH   chart pictures (PATH.bmp1/.bmp2, PATH.wmf1/.wmf2) or the graph printout as PDF (--out - writes the PDF to standard output); --dividers: the plot split into N parts (2 to 99) by green lines</source>
+        <translation>chart FILE [--mode rh|dew|abs] [--from &quot;YYYY-MM-DD hh:mm&quot;] [--to &quot;YYYY-MM-DD hh:mm&quot;] [--thresholds &quot;MINH;MAXH;MINT;MAXT&quot;] [--size WxH] [--dividers N] [--settings INI] --format bmp|wmf|pdf --out PATH   рисунки графиков (PATH.bmp1/.bmp2, PATH.wmf1/.wmf2) или печать графиков в PDF (--out - выводит PDF в стандартный вывод); --dividers: график разделен зелеными линиями на N частей (от 2 до 99)</translation>
+    </message>
+    <message>
+        <source>--out - takes pdf; the pictures go to files</source>
+        <translation>--out - принимает только pdf; рисунки записываются в файлы</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: a report is never written through a link</source>
+        <translation>%1 — символическая ссылка: отчет никогда не записывается через ссылку</translation>
+    </message>
+    <message>
+        <source>prepare FILE [--force]   sort and clean a report file; prints its first and last minute. A damaged file (a partial record at its end, impossible time stamps) is left as it is (exit status 65) unless --force drops the damage</source>
+        <translation>prepare FILE [--force]   упорядочить файл отчета; выводит его первую и последнюю минуту. Поврежденный файл (неполная запись в конце, невозможное время) остается как есть (код завершения 65), если --force не удаляет повреждение</translation>
+    </message>
+    <message>
+        <source>%1 bytes of a partial record at its end</source>
+        <translation>неполная запись в конце файла (байт: %1)</translation>
+    </message>
+    <message>
+        <source>%1 records with impossible time stamps (no date in the years 1900 to 9999)</source>
+        <translation>записи с невозможным временем, не с 1900 по 9999 год (записей: %1)</translation>
+    </message>
+    <message>
+        <source>kelmora-cli prepare: unknown option %1</source>
+        <translation>kelmora-cli prepare: неизвестный параметр %1</translation>
+    </message>
+    <message>
+        <source>kelmora-cli prepare: %1 is damaged: %2. It is left as it is; --force rewrites it without them</source>
+        <translation>kelmora-cli prepare: файл %1 поврежден: %2. Он оставлен как есть; --force перезаписывает его без этого</translation>
+    </message>
+    <message>
+        <source>kelmora-cli prepare: %1: dropped %2</source>
+        <translation>kelmora-cli prepare: %1: удалено: %2</translation>
+    </message>
+    <message>
+        <source>--thresholds &quot;%1&quot;: &quot;%2&quot; is not a number from %3 to %4</source>
+        <translation>--thresholds &quot;%1&quot;: &quot;%2&quot; — не число от %3 до %4</translation>
+    </message>
+    <message>
+        <source>The meter&apos;s replies came out of step (a repeated or stray reply on the line): the reading is refused</source>
+        <translation>Ответы прибора пришли не по порядку (повторный или лишний ответ на линии): показания отброшены</translation>
+    </message>
 </context>
 <context>
     <name>Kelmora</name>

@@ -132,9 +132,10 @@ bool parse(const QStringList& args, LogOptions& o)
         } else if (a == QLatin1String("--report")) {
             if (!value(o.report))
                 return usage(Cli::tr("--report needs a name"));
+            // The name is checked as it will be used, without the blanks around it.
             if (const auto fault = ReportNameFaultOf(o.report))
                 return usage(reportNameProblem(o.report, *fault));
-            o.report = o.report.trimmed();
+            o.report = ReportNameToUse(o.report);
         } else if (a == QLatin1String("--pool")) {
             if (!value(o.pool))
                 return usage(Cli::tr("--pool needs a directory"));

@@ -17,9 +17,41 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 #include <sys/stat.h>
+
+namespace {
+
+// The largest threshold, either way: beyond every value a report can show (relative humidity,
+// dew point and temperature stay within ±100, absolute humidity below 1000 g/m³), so it can
+// stand for "no limit" and is still read as the number it is.
+constexpr double kThresholdLimit = 1000;
+
+// Whether a threshold text (a sign, digits and one decimal separator, "." or ",") lies within
+// the limit. A number too large for a double is beyond it; one too small for a double is 0 as
+// near as the report can tell.
+bool thresholdInRange(const QString& number)
+{
+    QByteArray ascii = number.toLatin1();
+    ascii.replace(',', '.');
+    const char* first = ascii.constData();
+    const char* last = first + ascii.size();
+    if (*first == '+')  // from_chars takes no plus sign
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        const qsizetype point = ascii.indexOf('.');
+        const QByteArray whole = point < 0 ? ascii : ascii.left(point);
+        return !std::any_of(whole.begin(), whole.end(), [](char c) { return c >= '1' && c <= '9'; });
+    }
+    return error == std::errc() && end == last && std::fabs(value) <= kThresholdLimit;
+}
+
+}  // namespace
 
 bool CommandText::usageError(const QString& problem) const
 {
@@ -89,6 +121,12 @@ OptionTaken TakeReportOption(const CommandText& command, const QStringList& args
             const QString trimmed = part.trimmed();
             if (!number.match(trimmed).hasMatch())
                 return bad(command.usageError(Cli::tr("--thresholds \"%1\": \"%2\" is not a number").arg(v, part)));
+            // A number too large would be read as 0 and colour the table as 0 does.
+            if (!thresholdInRange(trimmed))
+                return bad(command.usageError(Cli::tr("--thresholds \"%1\": \"%2\" is not a number from %3 to %4")
+                                                  .arg(v, part)
+                                                  .arg(-kThresholdLimit)
+                                                  .arg(kThresholdLimit)));
             numbers << trimmed;
         }
         o.thresholds = numbers;

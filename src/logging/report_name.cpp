@@ -2,9 +2,16 @@
 
 #include "logging/report_pool.h"
 
+QString ReportNameToUse(const QString& typed)
+{
+    return typed.trimmed();
+}
+
 std::optional<ReportNameFault> ReportNameFaultOf(const QString& name)
 {
-    const QString trimmed = name.trimmed();
+    // Every rule holds for the name that will be used: " temp" is the scratch report's name and
+    // " .hidden" a hidden file, as surely as "temp" and ".hidden" are.
+    const QString trimmed = ReportNameToUse(name);
     if (trimmed.isEmpty())
         return ReportNameFault::Empty;
     if (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')))
@@ -15,10 +22,10 @@ std::optional<ReportNameFault> ReportNameFaultOf(const QString& name)
     if (trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
         return ReportNameFault::DotName;
     // A leading dot makes a hidden file (or the bare ".dat") that the report list never shows.
-    if (name.startsWith(QLatin1Char('.')))
+    if (trimmed.startsWith(QLatin1Char('.')))
         return ReportNameFault::LeadingDot;
     // The scratch report's file is deleted at every close: a report saved there would vanish.
-    if (ReportFileName(name).compare(kScratchReportName + QStringLiteral(".dat"), Qt::CaseInsensitive) == 0)
+    if (ReportFileName(trimmed).compare(kScratchReportName + QStringLiteral(".dat"), Qt::CaseInsensitive) == 0)
         return ReportNameFault::ScratchReport;
     // Room for ".dat" within the usual 255-byte limit of a file name.
     if (trimmed.toUtf8().size() > 250)
@@ -39,7 +46,7 @@ std::optional<QString> ReportNameProblem(const QString& name)
     case ReportNameFault::ControlCharacter:
         return QStringLiteral("имя не может содержать управляющие символы");
     case ReportNameFault::DotName:
-        return QStringLiteral("\"%1\" не может быть именем файла").arg(name.trimmed());
+        return QStringLiteral("\"%1\" не может быть именем файла").arg(ReportNameToUse(name));
     case ReportNameFault::LeadingDot:
         return QStringLiteral("имя не может начинаться с точки");
     case ReportNameFault::ScratchReport:

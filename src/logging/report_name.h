@@ -5,9 +5,14 @@
 
 #include <optional>
 
-// Why a name cannot name a report file: empty after blanks are trimmed, a path separator, a
-// control character, "." or "..", a leading dot (a hidden file the report list never shows),
-// the scratch report's file (temp.dat, deleted at every close), too long for the file system.
+// The name a typed text gives: the text without the blanks around it. The checks below are
+// made on this name, and it is the name a report is then kept under.
+QString ReportNameToUse(const QString& typed);
+
+// Why a name cannot name a report file, looked at as ReportNameToUse gives it: empty (or only
+// blanks), a path separator, a control character, "." or "..", a leading dot (a hidden file
+// the report list never shows), the scratch report's file (temp.dat, deleted at every close),
+// too long for the file system.
 enum class ReportNameFault { Empty, Separator, ControlCharacter, DotName, LeadingDot, ScratchReport, TooLong };
 
 // The fault of the name, or nothing when it can name a report file.

@@ -12,7 +12,7 @@ SaveTarget CheckSaveTarget(const QString& poolDir, const QString& currentName, c
     target.problem = ReportNameProblem(typedName);
     if (target.problem)
         return target;
-    const QString typed = WorkingReportPath(poolDir, typedName);
+    const QString typed = WorkingReportPath(poolDir, ReportNameToUse(typedName));
     target.sameFile = SameReportFile(WorkingReportPath(poolDir, currentName), typed);
     target.replacesReport = !target.sameFile && QFileInfo::exists(typed);
     return target;
@@ -23,7 +23,7 @@ bool SaveUnderTypedName(const QString& poolDir, const QString& currentName, cons
     const SaveTarget target = CheckSaveTarget(poolDir, currentName, typedName);
     if (target.problem || target.replacesReport)
         return false;
-    return SaveReportUnderName(poolDir, currentName, typedName);
+    return SaveReportUnderName(poolDir, currentName, ReportNameToUse(typedName));
 }
 
 void WorkingReport::reset()
@@ -40,7 +40,8 @@ void WorkingReport::append(const MeasurementRecord& record) const
 bool WorkingReport::saveUnder(const QString& typedName)
 {
     const QString oldName = name_;
-    name_ = typedName.isEmpty() ? kScratchReportName : typedName;
+    const QString name = ReportNameToUse(typedName);
+    name_ = name.isEmpty() ? kScratchReportName : name;
     return SaveReportUnderName(poolDir_, oldName, name_);
 }
 

@@ -22,6 +22,7 @@ struct SaveTarget {
 };
 
 // Looks at the typed name (not empty) against the pool and the working report's current name.
+// A typed name counts without the blanks around it (ReportNameToUse), here and in the saves.
 SaveTarget CheckSaveTarget(const QString& poolDir, const QString& currentName, const QString& typedName);
 
 // The save that nobody confirmed: the working report moves to the typed name only when the

@@ -1,6 +1,6 @@
 // kelmora-cli prepare and report on awkward files: the output naming the input, a report
 // larger than memory, a full disk under an existing export, a report the user may read but not
-// write, thresholds that are no numbers.
+// write, thresholds that are no numbers or beyond the limit.
 #include "support/file_bytes.h"
 #include "support/meter_sim_process.h"
 
@@ -202,6 +202,51 @@ TEST(ReportFiles, ThresholdsAreNumbersAsAScriptWritesThem)
     EXPECT_EQ(htm("30 ;60 ; -5 ;25", "blanks.htm"), plain);
     EXPECT_EQ(htm("30.0;60,0;-5.;25", "points.htm"), plain);
     EXPECT_NE(htm("300;600;-5;25", "wide.htm"), plain) << "the thresholds make a difference in this report";
+}
+
+// A number beyond what a threshold can mean is refused, however many digits it has: one too large
+// for a double was read as 0 and coloured the table as 0 does. The limit itself is a threshold,
+// and so is a number of many digits that is small (leading zeros, or too small to tell from 0).
+TEST(ReportFiles, ThresholdsBeyondTheLimitAreRefused)
+{
+    QTemporaryDir dir;
+    const QString many = QString(400, QLatin1Char('9'));
+    const struct {
+        QString threshold;
+        bool taken;
+    } cases[] = {
+        {many, false},
+        {"-" + many, false},
+        {many + ",5", false},
+        {"1000,1", false},
+        {"-1000.1", false},
+        {"1000", true},
+        {"-1000,0", true},
+        {QString(399, QLatin1Char('0')) + "5", true},
+        {"0," + QString(400, QLatin1Char('0')) + "1", true},
+    };
+    // Each case in another of the four places, so every place meets the check.
+    int place = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.threshold.left(40).toStdString());
+        const QString out = dir.filePath("o.htm");
+        QFile::remove(out);
+        QStringList thresholds{"30", "60", "-5", "25"};
+        thresholds[place++ % 4] = c.threshold;
+        const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI), {"report", sample(), "--thresholds", thresholds.join(';'),
+                                                                         "--format", "htm", "--out", out});
+        EXPECT_EQ(r.exitCode, c.taken ? 0 : 64) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains("is not a number from -1000 to 1000"), !c.taken) << r.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(out), c.taken);
+    }
+    // Leading zeros change nothing: the colours are those of 5.
+    const auto htm = [&](const QString& low, const char* out) {
+        const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI), {"report", sample(), "--thresholds", low + ";60;-5;25",
+                                                                         "--format", "htm", "--out", dir.filePath(out)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return FileBytes(dir.filePath(out));
+    };
+    EXPECT_EQ(htm(QString(399, QLatin1Char('0')) + "5", "zeros.htm"), htm("5", "five.htm"));
 }
 
 // report takes display mode and thresholds from the settings file as the window loads them

@@ -50,7 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a/b", false}, NameCase{"a\\b", false}, NameCase{"a\tb", false},
                       NameCase{".", false}, NameCase{"..", false}, NameCase{".hidden", false},
                       NameCase{".dat", false}, NameCase{"temp", false}, NameCase{"TEMP", false},
-                      NameCase{"temp.dat", false}, NameCase{"TEMP.DAT", false}, NameCase{"temp.old", true}));
+                      NameCase{"temp.dat", false}, NameCase{"TEMP.DAT", false}, NameCase{"temp.old", true},
+                      // The name that will be used is the one without the blanks around it.
+                      NameCase{" temp", false}, NameCase{"temp ", false}, NameCase{"\ttemp.dat", false},
+                      NameCase{" .hidden", false}, NameCase{"  .", false}, NameCase{"\t", false},
+                      NameCase{" Cellar ", true}, NameCase{"a .b", true}));
+
+// A name is used as it is checked: without the blanks around it.
+TEST(SaveUnderTypedName, TheNameUsedIsTheTrimmedOne)
+{
+    QTemporaryDir pool;
+    const auto path = [&](const char* f) { return QDir(pool.path()).filePath(f); };
+    EXPECT_EQ(ReportNameToUse(QStringLiteral("  Cellar \t")), QStringLiteral("Cellar"));
+    write(path("Cellar.dat"), "cellar-records");
+    EXPECT_TRUE(CheckSaveTarget(pool.path(), "temp", " Cellar").replacesReport);
+    EXPECT_TRUE(CheckSaveTarget(pool.path(), "Cellar", "Cellar  ").sameFile);
+
+    write(path("temp.dat"), "scratch-records");
+    WorkingReport report(pool.path());
+    EXPECT_TRUE(report.saveUnder(QStringLiteral(" Hall ")));
+    EXPECT_EQ(report.name(), QStringLiteral("Hall"));
+    EXPECT_EQ(read(path("Hall.dat")), "scratch-records");
+    EXPECT_EQ(QDir(pool.path()).entryList(QDir::Files, QDir::Name), (QStringList{"Cellar.dat", "Hall.dat"}));
+}
 
 TEST(SaveUnderTypedName, MovesTheScratchReportOnlyWhereNothingIsReplaced)
 {
