@@ -24,7 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -34,6 +34,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -200,10 +202,16 @@ bool parse(const QStringList& args, LogOptions& o)
         return usage(Cli::tr("--interval %1 is negative: a number of seconds is needed").arg(o.intervalSeconds));
     if (o.intervalSeconds == 0 && o.count > 1)
         return usage(Cli::tr("--interval 0 takes one reading; --count %1 needs an interval").arg(o.count));
-    // The report must be a file that appends go to: a FIFO or a device would block or swallow them.
-    const QFileInfo report(WorkingReportPath(o.pool, o.report));
-    if (report.exists() && !report.isFile())
-        return usage(Cli::tr("%1 is not a regular file: no report can be kept there").arg(report.filePath()));
+    // The report must be a file that appends go to: a FIFO or a device would block or swallow
+    // them, and a link (dangling or not) would have them written to a file outside the pool.
+    // Said before the first reading; one that appears later fails the appends (status 4).
+    const QString report = WorkingReportPath(o.pool, o.report);
+    struct stat there {};
+    if (::lstat(QFile::encodeName(report).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        if (S_ISLNK(there.st_mode))
+            return usage(Cli::tr("%1 is a symbolic link: a report is never written through a link").arg(report));
+        return usage(Cli::tr("%1 is not a regular file: no report can be kept there").arg(report));
+    }
     return true;
 }
 

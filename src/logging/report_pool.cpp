@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -33,6 +33,19 @@ ReportFileError ReportFileError::cannotOpen(const QString& path, const QString& 
 ReportFileError ReportFileError::cannotCreate(const QString& path, const QString& reason)
 {
     return ReportFileError(QCoreApplication::translate("Kelmora", "Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+ReportFileError ReportFileError::notRegularFile(const QString& path, bool symbolicLink)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return ReportFileError(
+        symbolicLink ? QCoreApplication::translate("Kelmora", "\"%1\" is a symbolic link: a report is a regular file of the pool and is "
+                                                              "never read or written through a link")
+                           .arg(shown)
+                     : QCoreApplication::translate("Kelmora", "\"%1\" is not a regular file (a directory, a FIFO or a device): no report "
+                                                              "can be kept there")
+                           .arg(shown),
+        Kind::NotRegularFile);
 }
 
 QString ReportFilePath(const QString& poolDir, const QString& fileName)
@@ -98,9 +111,25 @@ void DiscardWorkingReport(const QString& poolDir, const QString& repName)
 
 namespace {
 
+std::atomic<AppendSync> appendSync{::fdatasync};
+
 QString absolutePath(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
+}
+
+// The error for a report path that the lock refused as no regular file, if it did.
+void refuseIfNotRegular(const ReportLock& file, const QString& path)
+{
+    if (file.notRegular() != ReportLock::NotRegular::No)
+        throw ReportFileError::notRegularFile(path, file.notRegular() == ReportLock::NotRegular::SymbolicLink);
+}
+
+// Whether there is an entry at path (a dangling link counts: lstat, not stat).
+bool entryThere(const QString& path)
+{
+    struct stat there {};
+    return ::lstat(QFile::encodeName(path).constData(), &there) == 0;
 }
 
 // "Cannot write file "<path>". <reason>"
@@ -286,12 +315,12 @@ bool writeAll(int fd, const char* data, qint64 size)
 // (whose status is `held`), so no append can go into the old file meanwhile.
 void replaceLocked(const QString& filePath, const struct stat& held, const ReportState& state, QStringList* notes)
 {
-    // A link is followed: the report it points to is replaced, the link stays.
-    const QFileInfo info(filePath);
-    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    // The path itself is replaced: the lock opened it without following a link, so it named
+    // the regular file `held`, and the rename below replaces that entry and no other file.
+    const QString target = absolutePath(filePath);
     // The new records go to a file of their own, but a report the user may not write
     // (read-only, another user's) is never replaced behind its permissions.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, QFile::encodeName(target).constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         throw ReportFileError::cannotOpen(QDir::toNativeSeparators(target), SystemErrorText(errno));
     // What a rewrite killed midway left (under this lock nobody else rewrites the report).
     RemoveLeftoversBeside(target);
@@ -347,7 +376,22 @@ void replaceLocked(const QString& filePath, const struct stat& held, const Repor
         ::unlink(temporary.constData());
         throw cannotWrite(target, why);
     }
-    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+    // The rename replaces whatever the path names by then. Under the lock every program of
+    // ours leaves the report where it is, so the path still names the file that was opened;
+    // something else put there meanwhile (a link, another file) is left alone and the rewrite
+    // fails instead.
+    struct stat now {};
+    const QByteArray targetName = QFile::encodeName(target);
+    const bool there = ::lstat(targetName.constData(), &now) == 0;
+    if (!there || now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
+        ::unlink(temporary.constData());
+        if (there && !S_ISREG(now.st_mode))
+            throw ReportFileError::notRegularFile(target, S_ISLNK(now.st_mode));
+        throw ReportFileError(QCoreApplication::translate("Kelmora", "The report \"%1\" was replaced by another file while it was "
+                                                                     "rewritten: that file is left as it is")
+                                  .arg(QDir::toNativeSeparators(target)));
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
         const int why = errno;
         ::unlink(temporary.constData());
         throw cannotWrite(target, why);
@@ -360,6 +404,7 @@ bool lockedReportThere(const ReportLock& file, const QString& filePath)
 {
     if (file.isOpen())
         return true;
+    refuseIfNotRegular(file, filePath);
     if (file.error() == ENOENT)
         return false;
     throw ReportFileError::cannotOpen(absolutePath(filePath), SystemErrorText(file.error()));
@@ -367,40 +412,63 @@ bool lockedReportThere(const ReportLock& file, const QString& filePath)
 
 }  // namespace
 
+AppendSync SetAppendSync(AppendSync sync)
+{
+    return appendSync.exchange(sync ? sync : ::fdatasync);
+}
+
 void AppendRecord(const QString& poolDir, const QString& repName, const MeasurementRecord& record)
 {
     const QString path = WorkingReportPath(poolDir, repName);
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = entryThere(path);
     // Append mode puts every write at the end of the file as it is then, and the lock keeps
     // other appenders and rewrites out while the tail is checked and the record written.
     const ReportLock file(path, O_WRONLY | O_APPEND | O_CREAT, ReportLock::Mode::Exclusive);
     if (!file.isOpen()) {
+        refuseIfNotRegular(file, path);
         if (existed)
             throw ReportFileError::cannotOpen(absolutePath(path), SystemErrorText(file.error()));
         throw ReportFileError::cannotCreate(absolutePath(path), SystemErrorText(file.error()));
     }
-    const qint64 length = file.status().st_size;
+    qint64 length = file.status().st_size;
     if (length % kRecordSize != 0) {
         // A torn earlier write: appending after it would shift every later record.
         if (::ftruncate(file.fd(), length - length % kRecordSize) != 0)
             throw cannotWrite(path, errno);
+        length -= length % kRecordSize;
     }
+    // A record that did not reach the disk whole is taken back, so the file holds only
+    // records that were stored (a record cut short by a full disk would shift every later one).
+    const auto takeBack = [&](int why) {
+        (void)::ftruncate(file.fd(), length);
+        return cannotWrite(path, why);
+    };
     MeasurementRecord out = record;
     RecordsToLittleEndian(&out, 1);
-    if (!writeAll(file.fd(), reinterpret_cast<const char*>(&out), kRecordSize)) {
-        const int why = errno;
-        // A record cut short (a full disk) would shift every later one: it goes again.
-        struct stat now {};
-        if (::fstat(file.fd(), &now) == 0 && now.st_size % kRecordSize != 0)
-            (void)::ftruncate(file.fd(), now.st_size - now.st_size % kRecordSize);
-        throw cannotWrite(path, why);
+    if (!writeAll(file.fd(), reinterpret_cast<const char*>(&out), kRecordSize))
+        throw takeBack(errno);
+    // A reading counts as stored only once it is on the disk: a power cut must not take the
+    // last readings with it. The lock is still held, so nobody (a publisher included) reads
+    // the record before it is durable; a file this append created needs its directory entry
+    // on the disk as well.
+    if (appendSync.load()(file.fd()) != 0)
+        throw takeBack(errno);
+    if (!existed) {
+        // A pool that may not be read (or a file system that cannot sync a directory, EINVAL)
+        // keeps the entry as it keeps it; a sync that fails on the disk fails the append.
+        const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            const int synced = ::fsync(dir);
+            const int why = errno;
+            ::close(dir);
+            if (synced != 0 && why != EINVAL)
+                throw takeBack(why);
+        }
     }
 }
 
 bool LoadReport(const QString& filePath, ReportState& state, ReportVersion* version)
 {
-    if (!QFileInfo::exists(filePath))
-        return false;
     // Read-only: a report that may be read but not written (another user's, read-only media)
     // loads all the same. The shared lock waits for an append or a rewrite under way.
     const ReportLock file(filePath, O_RDONLY, ReportLock::Mode::Shared);
@@ -414,8 +482,6 @@ bool LoadReport(const QString& filePath, ReportState& state, ReportVersion* vers
 
 bool RewriteReport(const QString& filePath, const ReportState& state, QStringList* notes)
 {
-    if (!QFileInfo::exists(filePath))
-        return false;
     const ReportLock file(filePath, O_RDONLY, ReportLock::Mode::Exclusive);
     if (!lockedReportThere(file, filePath))
         return false;
@@ -424,11 +490,9 @@ bool RewriteReport(const QString& filePath, const ReportState& state, QStringLis
 }
 
 bool RewritePreparedReport(const QString& filePath, ReportState& state, const ReportVersion& loaded, bool changed,
-                           const std::function<bool(ReportState&)>& prepareAgain, QStringList* notes,
+                           const std::function<PreparedAgain(ReportState&, qint64 fileBytes)>& prepareAgain, QStringList* notes,
                            const ReportRewritten& rewritten, std::span<const MeasurementRecord> loadedRecords)
 {
-    if (!QFileInfo::exists(filePath))
-        return false;
     const ReportLock file(filePath, O_RDONLY, ReportLock::Mode::Exclusive);
     if (!lockedReportThere(file, filePath))
         return false;
@@ -442,7 +506,10 @@ bool RewritePreparedReport(const QString& filePath, ReportState& state, const Re
             reloaded = state.ReportData;
             before = std::span<const MeasurementRecord>(reloaded.constData(), size_t(reloaded.size()));
         }
-        changed = prepareAgain(state) || qint64(file.status().st_size) != qint64(state.ReportData.size()) * kRecordSize;
+        const PreparedAgain again = prepareAgain(state, qint64(file.status().st_size));
+        if (again == PreparedAgain::Keep)
+            return true;
+        changed = again == PreparedAgain::Changed || qint64(file.status().st_size) != qint64(state.ReportData.size()) * kRecordSize;
     }
     if (changed) {
         replaceLocked(filePath, file.status(), state, notes);
@@ -455,8 +522,12 @@ bool RewritePreparedReport(const QString& filePath, ReportState& state, const Re
 bool SameReportFile(const QString& a, const QString& b)
 {
     const QFileInfo first(a), second(b);
-    return first.absoluteFilePath() == second.absoluteFilePath()
-           || (first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath());
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    // Two names of one regular file (a hard link); a symbolic link is a file of its own.
+    struct stat one {}, other {};
+    return ::lstat(QFile::encodeName(a).constData(), &one) == 0 && ::lstat(QFile::encodeName(b).constData(), &other) == 0
+           && S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 bool SaveReportUnderName(const QString& poolDir, const QString& oldName, const QString& newName)
@@ -465,29 +536,40 @@ bool SaveReportUnderName(const QString& poolDir, const QString& oldName, const Q
     const QString to = WorkingReportPath(poolDir, newName);
     if (SameReportFile(from, to))
         return true;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    // Both are report files: the records are read without following a link, and the new name
+    // never writes through one (the rename below replaces the entry itself). A new name that
+    // is there as something else than a regular file is not taken.
+    struct stat there {};
+    if (::lstat(QFile::encodeName(to).constData(), &there) == 0 && !S_ISREG(there.st_mode))
+        return false;
+    const ReportLock source(from, O_RDONLY, ReportLock::Mode::Shared);
+    if (!source.isOpen())
         return false;
     // The copy goes to a temporary file renamed over the target, so an existing report of the
-    // new name is either replaced whole or left as it was.
-    QSaveFile target(to);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // new name is either replaced whole or left as it was; it keeps the report's permissions.
+    QByteArray temporary = TemporaryPatternBeside(to);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFile::NoError) {
-            target.cancelWriting();
-            return false;
+    bool copied = ::fchmod(fd, source.status().st_mode & 07777) == 0;
+    std::vector<char> chunk(std::size_t(1) << 20);
+    for (qint64 at = 0; copied;) {
+        const ssize_t got = ::pread(source.fd(), chunk.data(), chunk.size(), off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
         }
-        if (target.write(chunk) != chunk.size()) {
-            target.cancelWriting();
-            return false;
-        }
+        copied = writeAll(fd, chunk.data(), got);
+        at += got;
     }
-    source.close();
-    if (!target.commit())
+    copied = copied && ::fsync(fd) == 0;
+    copied = ::close(fd) == 0 && copied;
+    if (!copied || ::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0) {
+        ::unlink(temporary.constData());
         return false;
+    }
     QFile::remove(from);
     return true;
 }

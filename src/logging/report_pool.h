@@ -1,6 +1,10 @@
 // The report pool: the directory POOL beside the executable with <name>.dat report files,
 // <name>.txt comments and <name>.tmp leftovers. Every operation takes the pool directory
 // (the program passes poolDirectory()) and opens and closes its files within the call.
+// A report is a regular file: every operation opens it without following a symbolic link and
+// refuses a link (dangling or not) or anything else that is no regular file with
+// ReportFileError of kind NotRegularFile, so no report operation reads or writes a file
+// outside the pool through a link another account put there.
 #pragma once
 
 #include "logging/measurement_record.h"
@@ -43,8 +47,17 @@ void DiscardWorkingReport(const QString& poolDir, const QString& repName = kScra
 // append mode and locked (see ReportLock) for the append, so appends of several programs never
 // overwrite each other and never go into a file that a rewrite is replacing. A file whose length
 // is not a whole number of records loses its partial tail first, so the new record starts on a
-// record boundary. Throws ReportFileError (with the system's reason) when a step fails.
+// record boundary. The record is on the disk (fdatasync, and the pool directory's entry of a
+// file it created) before the call returns and before the lock lets anybody read it. Throws
+// ReportFileError (with the system's reason) when a step fails, the sync included; the file is
+// then as it was before the record.
 void AppendRecord(const QString& poolDir, const QString& repName, const MeasurementRecord& record);
+
+// The call that makes an appended record durable, fdatasync(2) unless a test put another one
+// in its place (a sync that fails, to see the append fail); nullptr puts fdatasync back.
+// Returns the one it replaced.
+using AppendSync = int (*)(int fd);
+AppendSync SetAppendSync(AppendSync sync);
 
 // Which file was loaded and how it was then: a later rewrite can tell whether it changed.
 struct ReportVersion {
@@ -71,23 +84,28 @@ bool RewriteReport(const QString& filePath, const ReportState& state, QStringLis
 
 // The rewrite at the end of a preparation: with the report locked exclusively,
 // a file that is no longer the one loaded (`loaded`; a logger appended meanwhile) is loaded
-// again and prepareAgain(state) is called, whose result says whether it needs rewriting;
-// otherwise `changed` says so. So the rewrite keeps every record that is in the file when it
-// commits. A missing file is skipped (returns false).
+// again and prepareAgain(state, the file's length in bytes) is called, whose result says
+// whether it needs rewriting (or must be left as it is); otherwise `changed` says so. So the
+// rewrite keeps every record that is in the file when it commits. A missing file is skipped
+// (returns false).
 // When the file is replaced, rewritten(before, after) is called while it is still locked, with
 // the records as they were in the file (`loadedRecords`, the records as loaded, or the file as
 // loaded again) and as they are now.
 using ReportRewritten = std::function<void(std::span<const MeasurementRecord> before, std::span<const MeasurementRecord> after)>;
+enum class PreparedAgain { Unchanged, Changed, Keep };
 bool RewritePreparedReport(const QString& filePath, ReportState& state, const ReportVersion& loaded, bool changed,
-                           const std::function<bool(ReportState&)>& prepareAgain, QStringList* notes = nullptr,
+                           const std::function<PreparedAgain(ReportState&, qint64 fileBytes)>& prepareAgain, QStringList* notes = nullptr,
                            const ReportRewritten& rewritten = {}, std::span<const MeasurementRecord> loadedRecords = {});
 
-// Whether two paths name one file: the same path, or the same file through links.
+// Whether two paths name one file: the same path, or two names (hard links) of one regular
+// file. A symbolic link is never the file it points to.
 bool SameReportFile(const QString& a, const QString& b);
 
 // Copies <oldName>.dat to <newName>.dat (replacing it) and deletes <oldName>.dat when the copy
 // succeeded. Does nothing when both names give the same file. Returns whether the records now
-// live under the new name.
+// live under the new name. Neither name is followed through a link: an old report that is no
+// regular file is not copied, and a new name that is there as something else (a link, a
+// directory) is not replaced.
 bool SaveReportUnderName(const QString& poolDir, const QString& oldName, const QString& newName);
 
 // File names (with extension) of the ordinary files matching "*.dat", sorted alphabetically

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -150,6 +151,35 @@ qsizetype DedupReportData(ReportState& state)
     return kept;
 }
 
+bool IsPossibleTimeStamp(double dt)
+{
+    // 1900-01-01 is day 2; MillisecondsOfDayCount refuses NaN, the infinities and every time
+    // after the year 9999.
+    const std::optional<qint64> ms = MillisecondsOfDayCount(dt);
+    return ms && *ms >= 2 * kMsPerDayInt;
+}
+
+ReportDamage FindReportDamage(const MeasurementRecord* records, qsizetype count, qint64 fileBytes)
+{
+    ReportDamage damage;
+    damage.tailBytes = fileBytes % kRecordSize;
+    for (qsizetype i = 0; i < count; ++i)
+        damage.impossibleStamps += IsPossibleTimeStamp(records[i].dt) ? 0 : 1;
+    return damage;
+}
+
+QString DamageQuestion(const QString& reportFileName, const ReportDamage& damage)
+{
+    QStringList what;
+    if (damage.tailBytes != 0)
+        what << QStringLiteral("неполная запись в конце файла (байт: %1)").arg(damage.tailBytes);
+    if (damage.impossibleStamps != 0)
+        what << QStringLiteral("записи с невозможным временем, не с 1900 по 9999 год (записей: %1)").arg(damage.impossibleStamps);
+    return QStringLiteral("Файл отчета \"%1\" поврежден: %2. При упорядочивании отчета это будет удалено из файла. "
+                          "Удалить ?")
+        .arg(reportFileName, what.join(QStringLiteral("; ")));
+}
+
 double ScanStartEarliest()
 {
     return DayCountOf(QDate(2020, 1, 1), 0);
@@ -193,14 +223,45 @@ ReportExtremes ScanReportExtremes(const MeasurementRecord* records, qsizetype co
     return x;
 }
 
+namespace {
+// Leaves out the records whose time stamp is no possible one; true when there were any.
+bool dropImpossibleStamps(ReportState& state)
+{
+    const auto possible = [](const MeasurementRecord& r) { return IsPossibleTimeStamp(r.dt); };
+    if (std::all_of(state.ReportData.cbegin(), state.ReportData.cend(), possible))
+        return false;
+    QList<MeasurementRecord> kept;
+    kept.reserve(state.ReportData.size());
+    std::copy_if(state.ReportData.cbegin(), state.ReportData.cend(), std::back_inserter(kept), possible);
+    state.ReportData = std::move(kept);
+    return true;
+}
+}  // namespace
+
 ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, WaitProgress* progress, QStringList* notes,
-                                 const ReportRewritten& rewritten)
+                                 const ReportRewritten& rewritten, DamagedReport* damaged)
 {
     if (progress)
         progress->setText(kScanText);
     state.DeviceNumberText = QFileInfo(filePath).fileName().chopped(std::min<qsizetype>(4, QFileInfo(filePath).fileName().size()));
     ReportVersion loaded;
-    const bool exists = QFile::exists(filePath) && LoadReport(filePath, state, &loaded);
+    const bool exists = LoadReport(filePath, state, &loaded);
+
+    // Bytes that are no reading are dropped only when whoever prepares agrees, asked before the
+    // wait window shows and before anything is written; otherwise the file stays as it is.
+    DamagedReport noQuestion;
+    DamagedReport& damage = damaged ? *damaged : noQuestion;
+    damage.found = exists ? FindReportDamage(state.ReportData.constData(), state.ReportData.size(), loaded.size) : ReportDamage{};
+    damage.dropped = false;
+    damage.kept = false;
+    const bool dropDamage = damage.found.any() && damage.agree && damage.agree(damage.found);
+    damage.kept = damage.found.any() && !dropDamage;
+    // The records in their file order, for whoever must know what the rewrite moved (the list
+    // is shared until the sort changes the state's).
+    const QList<MeasurementRecord> loadedRecords = rewritten ? state.ReportData : QList<MeasurementRecord>();
+    const std::span<const MeasurementRecord> loadedSpan(loadedRecords.constData(), size_t(rewritten ? loadedRecords.size() : 0));
+    if (dropDamage)
+        dropImpossibleStamps(state);
 
     if (progress) {
         progress->setMaximum(100);
@@ -208,10 +269,20 @@ ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, Wa
         progress->showWindow();  // shows the window and lets the pending messages run
     }
     ReportExtremes extremes = ScanReportExtremes(state.ReportData.constData(), state.ReportData.size(), progress);
-    // The records in their file order, for whoever must know what the rewrite moved (the list
-    // is shared until the sort changes the state's).
-    const QList<MeasurementRecord> loadedRecords = rewritten ? state.ReportData : QList<MeasurementRecord>();
-    const std::span<const MeasurementRecord> loadedSpan(loadedRecords.constData(), size_t(rewritten ? loadedRecords.size() : 0));
+    const auto setInterval = [&] {
+        // The extremes are whole minutes already; cutting them again keeps them as they are.
+        state.IntervalStart = TruncToMinute(extremes.earliest);
+        state.IntervalEnd = TruncToMinute(extremes.latest);
+    };
+    if (damage.kept) {
+        // A damaged file nobody agreed to clean is shown as it is: nothing is sorted or written.
+        if (progress) {
+            progress->hideWindow();
+            progress->processMessages();
+        }
+        setInterval();
+        return extremes;
+    }
 
     if (progress) {
         progress->setText(kSortText);
@@ -236,16 +307,26 @@ ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, Wa
         const bool changed = sorted || shrunk || loaded.size != qint64(state.ReportData.size()) * kRecordSize;
         // Readings appended while the records were sorted (a logger at work) are in the file
         // when the rewrite commits: then the file as it is now is prepared again, quickly and
-        // without the wait window, while the report is locked.
-        RewritePreparedReport(filePath, state, loaded, changed, [&extremes](ReportState& again) {
+        // without the wait window, while the report is locked. Nobody is asked then (a box
+        // would hold the logger up): damage found in it now is dropped only when dropping it
+        // was agreed to already.
+        const bool rewrote = RewritePreparedReport(filePath, state, loaded, changed, [&](ReportState& again, qint64 fileBytes) {
+            const ReportDamage now = FindReportDamage(again.ReportData.constData(), again.ReportData.size(), fileBytes);
+            if (now.any() && !dropDamage) {
+                damage.found = now;
+                damage.kept = true;
+                extremes = ScanReportExtremes(again.ReportData.constData(), again.ReportData.size());
+                return PreparedAgain::Keep;
+            }
+            damage.found = now;
+            const bool dropped = dropImpossibleStamps(again);
             extremes = ScanReportExtremes(again.ReportData.constData(), again.ReportData.size());
             const qsizetype size = again.ReportData.size();
             const bool resorted = sortInUse(again);
-            return DedupReportData(again) != size || resorted;
+            return DedupReportData(again) != size || resorted || dropped ? PreparedAgain::Changed : PreparedAgain::Unchanged;
         }, notes, rewritten, loadedSpan);
+        damage.dropped = rewrote && dropDamage && damage.found.any() && !damage.kept;
     }
-    // The extremes are whole minutes already; cutting them again keeps them as they are.
-    state.IntervalStart = TruncToMinute(extremes.earliest);
-    state.IntervalEnd = TruncToMinute(extremes.latest);
+    setInterval();
     return extremes;
 }

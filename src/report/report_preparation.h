@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Sorts records L..R of ReportData in place by ascending dt: Hoare's quicksort with the middle
 // record as pivot. It is not stable, and the order it gives equal time stamps decides which
 // repeats the de-duplication keeps, so the partitioning is kept exactly as it is. A range that
@@ -35,6 +37,34 @@ struct ReportExtremes {
     double latest;
 };
 
+// Whether a stored time stamp can be a reading's: a date-time (rounded to the millisecond) in
+// the years 1900 to 9999. NaN, the infinities and every other number are damage.
+bool IsPossibleTimeStamp(double dt);
+
+// What a rewrite of a report file would drop that is no reading: the bytes of a partial record
+// at its end (its length is no whole number of records) and the records whose time stamp is
+// no possible one.
+struct ReportDamage {
+    qint64 tailBytes = 0;
+    qsizetype impossibleStamps = 0;
+    bool any() const { return tailBytes != 0 || impossibleStamps != 0; }
+};
+// The damage of a file of fileBytes bytes whose whole records are these.
+ReportDamage FindReportDamage(const MeasurementRecord* records, qsizetype count, qint64 fileBytes);
+
+// The window's question before a damaged report is rewritten without its damage (Yes drops it).
+QString DamageQuestion(const QString& reportFileName, const ReportDamage& damage);
+
+// How a preparation treats a damaged file: `agree` is asked, once and before anything is
+// rewritten, whether the damage found may be dropped; without it (or when it says no) the file
+// stays as it is. found and dropped tell what came of it.
+struct DamagedReport {
+    std::function<bool(const ReportDamage&)> agree;
+    ReportDamage found;    // what the file held (nothing for a missing file)
+    bool dropped = false;  // the rewrite dropped it
+    bool kept = false;     // the file was left as it is because of it
+};
+
 // Earliest and latest minute among records, starting from the fixed extremes. A record whose
 // time stamp is no valid date (NaN, outside the years 1 to 9999) is left out.
 ReportExtremes ScanReportExtremes(const MeasurementRecord* records, qsizetype count, WaitProgress* progress = nullptr);
@@ -49,5 +79,12 @@ ReportExtremes ScanReportExtremes(const MeasurementRecord* records, qsizetype co
 // rewrite could not keep of the file (its owner) goes to notes.
 // rewritten (may be empty) is told when the file is replaced (see RewritePreparedReport); the
 // records as loaded are then kept apart while they are sorted.
+// A rewrite never drops bytes unasked: a file with damage (see ReportDamage) is rewritten only
+// when damaged->agree says so, without the damage (the records with impossible time stamps
+// left out); otherwise it is left as it is and ReportData holds its records in file order. The
+// extremes are those of the records either way. Damage that appears in the file between the
+// question and the rewrite (records a logger appended meanwhile are prepared with the rest) is
+// dropped only when the user agreed to drop damage, else the file is left as it is too.
 ReportExtremes PrepareReportFile(ReportState& state, const QString& filePath, WaitProgress* progress = nullptr,
-                                 QStringList* notes = nullptr, const ReportRewritten& rewritten = {});
+                                 QStringList* notes = nullptr, const ReportRewritten& rewritten = {},
+                                 DamagedReport* damaged = nullptr);

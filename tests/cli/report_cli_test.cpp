@@ -199,14 +199,19 @@ TEST(ReportCli, CorruptInputNeverCrashes)
                         << r.err.toStdString();
             }
         }
+        // Such a file is damaged: prepare leaves it as it is unless forced to drop the damage.
         const CliRun p = cli({QStringLiteral("prepare"), file});
-        EXPECT_EQ(p.exitCode, 0) << name << ' ' << p.err.toStdString();
+        EXPECT_EQ(p.exitCode, 65) << name << ' ' << p.err.toStdString();
+        EXPECT_EQ(bytesOf(file), bytes) << name;
+        const CliRun forced = cli({QStringLiteral("prepare"), QStringLiteral("--force"), file});
+        EXPECT_EQ(forced.exitCode, 0) << name << ' ' << forced.err.toStdString();
         EXPECT_EQ(QFileInfo(file).size() % 12, 0);
     }
     // The special file: the two valid stamps survive, the interval holds only their minutes
     // (1e300 and 3e6 are no dates in the years 1 to 9999).
     EXPECT_EQ(cli({QStringLiteral("prepare"), dir.filePath(QStringLiteral("special.dat"))}).out,
               QStringLiteral("2023-03-15 06:00 2023-03-15 12:00\n"));
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("special.dat"))).size(), 2 * 12) << "only the two valid records are left";
 }
 
 // Without --from and --to the interval runs from the report's first to its last minute, found

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -190,15 +193,29 @@ TEST_F(ReportPool, FailedRewriteLeavesTheReportWhole)
 
 TEST_F(ReportPool, LoadFailuresRaiseTheOpenError)
 {
-    // A directory where the report should be: open fails, the text names the file.
+    // A directory where the report should be: refused as no regular file, the text names it.
     QDir(pool.path()).mkdir(QStringLiteral("d.dat"));
     ReportState state;
     try {
         LoadReport(path(QStringLiteral("d.dat")), state);
         FAIL() << "no error";
     } catch (const ReportFileError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot open file \""))) << e.what();
+        EXPECT_EQ(e.kind(), ReportFileError::Kind::NotRegularFile);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("is not a regular file"))) << e.what();
         EXPECT_TRUE(e.text().contains(QStringLiteral("d.dat"))) << e.what();
+    }
+    // A file that is there but may not be read: the open's error with the system's reason.
+    if (geteuid() != 0) {
+        writeBytes(QStringLiteral("secret.dat"), recordBytes(1, 2, 3));
+        QFile::setPermissions(path(QStringLiteral("secret.dat")), QFileDevice::WriteOwner);
+        try {
+            LoadReport(path(QStringLiteral("secret.dat")), state);
+            FAIL() << "no error";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.kind(), ReportFileError::Kind::Failed);
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot open file \""))) << e.what();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Permission denied"))) << e.what();
+        }
     }
     // A read-only report loads: loading opens it for reading only.
     writeBytes(QStringLiteral("ro.dat"), recordBytes(1, 2, 3));
@@ -325,6 +342,234 @@ TEST_F(ReportPool, DeleteInAReadOnlyPoolReportsEveryExistingFile)
         EXPECT_FALSE(f.reason.isEmpty());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("x.dat"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("x.txt"))));
+}
+
+// A report path that names no regular file: whatever another account put into a shared pool
+// (a link to one of its files, or to one of ours, a link to nothing, a directory, a FIFO) is
+// refused by every operation that opens a report, and nothing outside the pool is read,
+// written or created through it.
+enum class Entry { LinkToAFileOutside, DanglingLink, LinkToADirectory, Directory, Fifo };
+enum class Operation { Append, Load, Rewrite, PreparedRewrite };
+
+struct NotRegularCase {
+    const char* name;
+    Entry entry;
+    Operation operation;
+};
+
+class NotARegularFile : public ReportPool, public ::testing::WithParamInterface<NotRegularCase> {
+protected:
+    QString outsideFile() const { return QDir(outside.path()).filePath(QStringLiteral("theirs.txt")); }
+    QString missingTarget() const { return QDir(outside.path()).filePath(QStringLiteral("nothing.dat")); }
+
+    void makeEntry(Entry entry)
+    {
+        const QByteArray at = QFile::encodeName(path(QStringLiteral("hall.dat")));
+        switch (entry) {
+        case Entry::LinkToAFileOutside:
+            ASSERT_EQ(::symlink(QFile::encodeName(outsideFile()).constData(), at.constData()), 0);
+            break;
+        case Entry::DanglingLink:
+            ASSERT_EQ(::symlink(QFile::encodeName(missingTarget()).constData(), at.constData()), 0);
+            break;
+        case Entry::LinkToADirectory:
+            ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), at.constData()), 0);
+            break;
+        case Entry::Directory:
+            ASSERT_TRUE(QDir(pool.path()).mkdir(QStringLiteral("hall.dat")));
+            break;
+        case Entry::Fifo:
+            ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+            break;
+        }
+    }
+
+    QTemporaryDir outside;
+    // Another account's file: 36 bytes of text that a rewrite would take for three records.
+    const QByteArray theirs = "thirty-six bytes of somebody's file.";
+};
+
+TEST_P(NotARegularFile, IsRefusedAndNothingOutsideIsTouched)
+{
+    const NotRegularCase c = GetParam();
+    WriteFileBytes(outsideFile(), theirs);
+    ASSERT_EQ(theirs.size(), 36);
+    makeEntry(c.entry);
+    ReportState state;
+    state.ReportData = {MeasurementRecord{1, 2, 3}};
+    try {
+        switch (c.operation) {
+        case Operation::Append:
+            AppendRecord(pool.path(), QStringLiteral("hall"), MeasurementRecord{45000, 4525, 2000});
+            break;
+        case Operation::Load:
+            LoadReport(path(QStringLiteral("hall.dat")), state);
+            break;
+        case Operation::Rewrite:
+            RewriteReport(path(QStringLiteral("hall.dat")), state);
+            break;
+        case Operation::PreparedRewrite:
+            RewritePreparedReport(path(QStringLiteral("hall.dat")), state, ReportVersion{}, true,
+                                  [](ReportState&, qint64) { return PreparedAgain::Changed; });
+            break;
+        }
+        FAIL() << c.name << ": no error";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.kind(), ReportFileError::Kind::NotRegularFile) << e.what();
+        const bool link = c.entry != Entry::Directory && c.entry != Entry::Fifo;
+        EXPECT_TRUE(e.text().contains(link ? QStringLiteral("is a symbolic link") : QStringLiteral("is not a regular file"))) << e.what();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("hall.dat"))) << e.what();
+    }
+    EXPECT_EQ(FileBytes(outsideFile()), theirs);
+    EXPECT_FALSE(QFileInfo::exists(missingTarget())) << "a dangling link never creates its target";
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("theirs.txt")});
+    EXPECT_EQ(state.ReportData.size(), 1) << "the records in memory stay as they were";
+    // The entry is still what it was, and no temporary file of a rewrite is left beside it.
+    const QFileInfo entry(path(QStringLiteral("hall.dat")));
+    EXPECT_EQ(entry.isSymLink(), c.entry != Entry::Directory && c.entry != Entry::Fifo);
+    EXPECT_EQ(QDir(pool.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("hall.dat")});
+}
+
+std::vector<NotRegularCase> notRegularCases()
+{
+    static const std::pair<const char*, Entry> entries[] = {{"LinkToAFileOutside", Entry::LinkToAFileOutside},
+                                                            {"DanglingLink", Entry::DanglingLink},
+                                                            {"LinkToADirectory", Entry::LinkToADirectory},
+                                                            {"Directory", Entry::Directory},
+                                                            {"Fifo", Entry::Fifo}};
+    static const std::pair<const char*, Operation> operations[] = {{"Append", Operation::Append},
+                                                                   {"Load", Operation::Load},
+                                                                   {"Rewrite", Operation::Rewrite},
+                                                                   {"PreparedRewrite", Operation::PreparedRewrite}};
+    static std::vector<std::string> names;
+    std::vector<NotRegularCase> cases;
+    names.reserve(std::size(entries) * std::size(operations));
+    for (const auto& [operationName, operation] : operations)
+        for (const auto& [entryName, entry] : entries) {
+            names.push_back(std::string(operationName) + "Of" + entryName);
+            cases.push_back({names.back().c_str(), entry, operation});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, NotARegularFile, ::testing::ValuesIn(notRegularCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rename at the end of a rewrite replaces only the file that was opened: a link put in the
+// report's place while it was prepared again (under the lock) is left as it is, the file it
+// points to untouched, and the rewrite fails.
+TEST_F(ReportPool, ARewriteNeverReplacesWhatWasPutInTheReportsPlace)
+{
+    QTemporaryDir outside;
+    const QString theirs = QDir(outside.path()).filePath(QStringLiteral("theirs.txt"));
+    WriteFileBytes(theirs, "somebody's file");
+    writeBytes(QStringLiteral("hall.dat"), recordBytes(2, 2, 2) + recordBytes(1, 1, 1));
+    const QString report = path(QStringLiteral("hall.dat"));
+    ReportState state;
+    const auto linkInItsPlace = [&](ReportState&, qint64) {
+        const QString link = path(QStringLiteral("link"));
+        EXPECT_EQ(::symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(link).constData()), 0);
+        EXPECT_EQ(::rename(QFile::encodeName(link).constData(), QFile::encodeName(report).constData()), 0);
+        return PreparedAgain::Changed;
+    };
+    try {
+        RewritePreparedReport(report, state, ReportVersion{}, true, linkInItsPlace);
+        FAIL() << "no error";
+    } catch (const ReportFileError& e) {
+        EXPECT_EQ(e.kind(), ReportFileError::Kind::NotRegularFile) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(report).isSymLink());
+    EXPECT_EQ(FileBytes(theirs), "somebody's file");
+    EXPECT_EQ(QDir(pool.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("hall.dat")}) << "no temporary file left";
+
+    // Another regular file renamed into its place is left as it is too.
+    ASSERT_TRUE(QFile::remove(report));
+    writeBytes(QStringLiteral("hall.dat"), recordBytes(2, 2, 2) + recordBytes(1, 1, 1));
+    const auto fileInItsPlace = [&](ReportState&, qint64) {
+        WriteFileBytes(path(QStringLiteral("other")), "another file");
+        EXPECT_EQ(::rename(QFile::encodeName(path(QStringLiteral("other"))).constData(), QFile::encodeName(report).constData()), 0);
+        return PreparedAgain::Changed;
+    };
+    EXPECT_THROW(RewritePreparedReport(report, state, ReportVersion{}, true, fileInItsPlace), ReportFileError);
+    EXPECT_EQ(bytes(QStringLiteral("hall.dat")), "another file");
+}
+
+// Saving under a name moves records between regular files of the pool only: a link at either
+// name is neither read nor written through.
+TEST_F(ReportPool, SaveUnderANameNeverGoesThroughALink)
+{
+    QTemporaryDir outside;
+    const QString theirs = QDir(outside.path()).filePath(QStringLiteral("theirs.txt"));
+    WriteFileBytes(theirs, "somebody's file");
+    writeBytes(QStringLiteral("temp.dat"), recordBytes(1, 2, 3));
+    ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(path(QStringLiteral("hall.dat"))).constData()), 0);
+    const QString missing = QDir(outside.path()).filePath(QStringLiteral("nothing.dat"));
+    ASSERT_EQ(::symlink(QFile::encodeName(missing).constData(), QFile::encodeName(path(QStringLiteral("cellar.dat"))).constData()), 0);
+
+    EXPECT_FALSE(SaveReportUnderName(pool.path(), QStringLiteral("temp"), QStringLiteral("hall")));
+    EXPECT_FALSE(SaveReportUnderName(pool.path(), QStringLiteral("temp"), QStringLiteral("cellar")));
+    EXPECT_EQ(FileBytes(theirs), "somebody's file");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(bytes(QStringLiteral("temp.dat")), recordBytes(1, 2, 3)) << "the records stay where they were";
+    EXPECT_FALSE(SameReportFile(path(QStringLiteral("hall.dat")), theirs)) << "a link is a file of its own";
+
+    // A link as the old name is not copied from.
+    EXPECT_FALSE(SaveReportUnderName(pool.path(), QStringLiteral("hall"), QStringLiteral("store")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("store.dat"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("hall.dat"))).isSymLink());
+
+    // Between regular files the move keeps the report's permissions.
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("temp.dat"))).constData(), 0640), 0);
+    EXPECT_TRUE(SaveReportUnderName(pool.path(), QStringLiteral("temp"), QStringLiteral("store")));
+    EXPECT_EQ(bytes(QStringLiteral("store.dat")), recordBytes(1, 2, 3));
+    struct stat moved {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("store.dat"))).constData(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, 0640u);
+}
+
+// An append counts only once the record is on the disk: a sync that fails (a disk error that
+// the write did not show) fails the append with the system's reason, and the record is taken
+// back, so the file never holds a reading that was reported as not stored.
+int failingSync(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+int syncCalls = 0;
+int countingSync(int fd)
+{
+    ++syncCalls;
+    return ::fdatasync(fd);
+}
+
+TEST_F(ReportPool, AnAppendIsMadeDurableAndAFailedSyncFailsIt)
+{
+    struct RestoreSync {
+        ~RestoreSync() { SetAppendSync(nullptr); }
+    } restore;
+    syncCalls = 0;
+    SetAppendSync(countingSync);
+    AppendRecord(pool.path(), QStringLiteral("hall"), MeasurementRecord{1, 1, 1});
+    AppendRecord(pool.path(), QStringLiteral("hall"), MeasurementRecord{2, 2, 2});
+    EXPECT_EQ(syncCalls, 2) << "each record is synced before the append returns";
+
+    SetAppendSync(failingSync);
+    for (const char* name : {"hall", "new"}) {
+        try {
+            AppendRecord(pool.path(), QString::fromLatin1(name), MeasurementRecord{3, 3, 3});
+            FAIL() << name << ": no error";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.kind(), ReportFileError::Kind::Failed);
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot write file \""))) << e.what();
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(name) + QStringLiteral(".dat"))) << e.what();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Input/output error"))) << e.what();
+        }
+    }
+    EXPECT_EQ(bytes(QStringLiteral("hall.dat")), recordBytes(1, 1, 1) + recordBytes(2, 2, 2)) << "the unsynced record is taken back";
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("new.dat"))).size(), 0);
 }
 
 }  // namespace

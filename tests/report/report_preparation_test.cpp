@@ -5,6 +5,7 @@
 #include "platform/date_time.h"
 #include "report/report_preparation.h"
 #include "report/recording_progress.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -290,7 +292,7 @@ TEST_F(PrepareFile, APreparedFileIsLeftAlone)
     EXPECT_EQ(read("eq.dat")[0].RH, 2);
 }
 
-TEST_F(PrepareFile, ThirteenByteFileIsWrittenBackAsOneRecord)
+TEST_F(PrepareFile, ThirteenByteFileIsWrittenBackAsOneRecordWhenAgreed)
 {
     write("t.dat", {{at(10, 0), 5, 5}});
     QFile f(file("t.dat"));
@@ -298,8 +300,12 @@ TEST_F(PrepareFile, ThirteenByteFileIsWrittenBackAsOneRecord)
     f.write("Z");
     f.close();
     ReportState state;
-    PrepareReportFile(state, file("t.dat"));
+    DamagedReport damage;
+    damage.agree = [](const ReportDamage&) { return true; };
+    PrepareReportFile(state, file("t.dat"), nullptr, nullptr, {}, &damage);
     EXPECT_EQ(QFileInfo(file("t.dat")).size(), 12);
+    EXPECT_TRUE(damage.dropped);
+    EXPECT_EQ(damage.found.tailBytes, 1);
 }
 
 TEST_F(PrepareFile, MissingFilePreparesTheRecordsInMemory)
@@ -356,11 +362,157 @@ TEST_F(PrepareFile, RandomBytesArePreparedWithoutHarm)
     f.write(noise);
     f.close();
     ReportState state;
-    const ReportExtremes x = PrepareReportFile(state, file("noise.dat"));
+    DamagedReport damage;
+    damage.agree = [](const ReportDamage&) { return true; };
+    const ReportExtremes x = PrepareReportFile(state, file("noise.dat"), nullptr, nullptr, {}, &damage);
     EXPECT_TRUE(IsValidDayCount(x.earliest));
     EXPECT_TRUE(IsValidDayCount(x.latest));
     EXPECT_EQ(QFileInfo(file("noise.dat")).size(), state.ReportData.size() * 12);
     EXPECT_LE(state.ReportData.size(), 2000);
+    EXPECT_EQ(damage.found.tailBytes, 5);
+    EXPECT_GT(damage.found.impossibleStamps, 0);
+    for (const MeasurementRecord& r : read("noise.dat"))
+        EXPECT_TRUE(IsPossibleTimeStamp(r.dt));
+}
+
+// The years 1900 to 9999 hold every possible time stamp, counted to the millisecond; no number
+// outside them, and nothing that is no number, is one.
+TEST(PossibleTimeStamps, TheYears1900To9999)
+{
+    struct Case {
+        const char* name;
+        double dt;
+        bool possible;
+    };
+    const double ms = 1 / 86400000.0;
+    const double first = DayCountOf(QDate(1900, 1, 1), 0);
+    const double afterLast = DayCountOf(QDate(9999, 12, 31), 0) + 1;
+    const Case cases[] = {
+        {"1900-01-01 00:00:00.000", first, true},
+        {"1899-12-31 23:59:59.999", first - ms, false},
+        {"a quarter millisecond before 1900, rounded into it", first - ms / 4, true},
+        {"9999-12-31 23:59:59.999", afterLast - ms, true},
+        {"10000-01-01 00:00", afterLast, false},
+        {"a day of 2024", DayCountOf(QDate(2024, 3, 5), 0) + 0.5, true},
+        {"day 0, 1899-12-30", 0, false},
+        {"year 1", -693593.5, false},
+        {"NaN", std::nan(""), false},
+        {"+infinity", INFINITY, false},
+        {"-infinity", -INFINITY, false},
+        {"1e300", 1e300, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPossibleTimeStamp(c.dt), c.possible) << c.name;
+}
+
+// A preparation never drops bytes unasked: a damaged file is rewritten without its damage only
+// when whoever prepares agrees, and is left byte for byte as it is otherwise. A clean file asks
+// nothing.
+struct DamageCase {
+    const char* name;
+    std::vector<double> stamps;  // the records, in file order
+    int tailBytes;               // bytes of a partial record after them
+    qint64 expectedTail;
+    qsizetype expectedImpossible;
+};
+
+class PrepareDamagedFile : public PrepareFile, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrepareDamagedFile, IsRewrittenWithoutTheDamageOnlyWhenAgreed)
+{
+    const DamageCase& c = GetParam();
+    std::vector<MeasurementRecord> records;
+    for (size_t i = 0; i < c.stamps.size(); ++i)
+        records.push_back({c.stamps[i], int16_t(4000 + i), 2000});
+    write("d.dat", records);
+    {
+        QFile f(file("d.dat"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(c.tailBytes, '\x5A'));
+    }
+    const QByteArray original = FileBytes(file("d.dat"));
+    const bool damaged = c.expectedTail != 0 || c.expectedImpossible != 0;
+
+    for (const bool agreed : {false, true}) {
+        WriteFileBytes(file("d.dat"), original);
+        int asked = 0;
+        DamagedReport damage;
+        damage.agree = [&](const ReportDamage& found) {
+            ++asked;
+            EXPECT_EQ(found.tailBytes, c.expectedTail) << c.name;
+            EXPECT_EQ(found.impossibleStamps, c.expectedImpossible) << c.name;
+            return agreed;
+        };
+        RecordingProgress progress;
+        ReportState state;
+        PrepareReportFile(state, file("d.dat"), &progress, nullptr, {}, &damage);
+        EXPECT_EQ(asked, damaged ? 1 : 0) << c.name;
+        EXPECT_FALSE(progress.visible) << c.name;
+        EXPECT_EQ(damage.found.tailBytes, c.expectedTail) << c.name;
+        EXPECT_EQ(damage.found.impossibleStamps, c.expectedImpossible) << c.name;
+        EXPECT_EQ(damage.kept, damaged && !agreed) << c.name;
+        EXPECT_EQ(damage.dropped, damaged && agreed) << c.name;
+        if (damaged && !agreed) {
+            EXPECT_EQ(FileBytes(file("d.dat")), original) << c.name << ": left as it is";
+            EXPECT_EQ(state.ReportData.size(), qsizetype(records.size())) << c.name;
+            continue;
+        }
+        // Every possible record stays (they differ in RH, so none is a repeat), sorted.
+        const QList<MeasurementRecord> kept = read("d.dat");
+        EXPECT_EQ(FileBytes(file("d.dat")).size(), kept.size() * 12) << c.name;
+        EXPECT_EQ(kept.size(), qsizetype(records.size()) - c.expectedImpossible) << c.name;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            EXPECT_TRUE(IsPossibleTimeStamp(kept[i].dt)) << c.name;
+            if (i > 0)
+                EXPECT_LE(kept[i - 1].dt, kept[i].dt) << c.name;
+        }
+    }
+}
+
+const double kOk = DayCountOf(QDate(2024, 3, 5), 0) + 0.5;
+const double kBefore1900 = DayCountOf(QDate(1900, 1, 1), 0) - 1 / 86400000.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrepareDamagedFile,
+    ::testing::Values(DamageCase{"Clean", {kOk + 0.1, kOk}, 0, 0, 0},
+                      DamageCase{"OneByteTail", {kOk + 0.1, kOk}, 1, 1, 0},
+                      DamageCase{"ElevenByteTail", {kOk}, 11, 11, 0},
+                      DamageCase{"OnlyATail", {}, 7, 7, 0},
+                      DamageCase{"NaN", {kOk, std::nan(""), kOk + 0.1}, 0, 0, 1},
+                      DamageCase{"Infinities", {INFINITY, kOk, -INFINITY}, 0, 0, 2},
+                      DamageCase{"Before1900", {kBefore1900, kOk}, 0, 0, 1},
+                      DamageCase{"From1900", {kBefore1900 + 1 / 86400000.0, kOk}, 0, 0, 0},
+                      DamageCase{"AfterTheYear9999", {DayCountOf(QDate(9999, 12, 31), 0) + 1, kOk}, 0, 0, 1},
+                      DamageCase{"TailAndStamps", {1e300, kOk, -1e9}, 5, 5, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nobody is asked while the report is locked for its rewrite: a logger's torn record that turns
+// up between the question and the rewrite of a clean file leaves the file as it is then.
+TEST_F(PrepareFile, DamageThatAppearsBeforeTheRewriteIsNeverDroppedUnasked)
+{
+    write("late.dat", {{at(10, 5), 1, 1}, {at(10, 0), 2, 2}});
+    RecordingProgress progress;
+    bool torn = false;
+    progress.onPump = [&] {
+        if (torn || !progress.events.contains(QStringLiteral("text Подождите, идет сортировка отчета...")))
+            return;
+        torn = true;
+        QFile f(file("late.dat"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(12, '\x01') + "tear");
+    };
+    int asked = 0;
+    DamagedReport damage;
+    damage.agree = [&](const ReportDamage&) { return ++asked, true; };
+    ReportState state;
+    PrepareReportFile(state, file("late.dat"), &progress, nullptr, {}, &damage);
+    ASSERT_TRUE(torn);
+    EXPECT_EQ(asked, 0) << "the file was clean when it was loaded";
+    EXPECT_TRUE(damage.kept);
+    EXPECT_FALSE(damage.dropped);
+    EXPECT_EQ(damage.found.tailBytes, 4);
+    EXPECT_EQ(damage.found.impossibleStamps, 1) << "twelve bytes 0x01 are no time stamp";
+    EXPECT_EQ(QFileInfo(file("late.dat")).size(), 2 * 12 + 12 + 4) << "left as it is";
 }
 
 }  // namespace

@@ -228,7 +228,13 @@ void ReportSelectionDialog::SelectReport()
     const QString path = ReportFilePath(poolDirectory_, selectedReport());
     // The report in memory is the preparation's working copy (a missing file prepares its records).
     ReportState working = report_.state();
-    const ReportExtremes span = PrepareReportFile(working, path, wait_, nullptr, KeepPublishedPosition(path));
+    // A damaged file (a partial record at its end, impossible time stamps) is rewritten
+    // without its damage only when the user agrees; otherwise it is shown as it is.
+    DamagedReport damage;
+    damage.agree = [this](const ReportDamage& found) {
+        return dialogs_.warning(DamageQuestion(selectedReport(), found)) == Dialogs::Answer::Yes;
+    };
+    const ReportExtremes span = PrepareReportFile(working, path, wait_, nullptr, KeepPublishedPosition(path), &damage);
     report_.replace(std::move(working));
     setPickers(span.earliest, span.latest);
 }

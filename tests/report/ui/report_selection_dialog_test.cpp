@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -561,6 +562,61 @@ TEST_F(ReportSelectionDialogTest, APreparationThatFailsIsAnErrorWithTheWaitWindo
     EXPECT_TRUE(errors[0].contains(QStringLiteral("b.dat"))) << errors[0].toStdString();
     EXPECT_FALSE(wait.window.isVisible());
     EXPECT_TRUE(form->isVisible()) << "the dialog stays open";
+}
+
+// A damaged report (a partial record at its end, a time stamp that is no date) is cleaned only
+// when the user agrees: the question says what would be dropped, and any other answer keeps
+// the file byte for byte while the dialog goes on with its records as they are.
+TEST_F(ReportSelectionDialogTest, ADamagedReportIsCleanedOnlyWhenTheUserAgrees)
+{
+    const QList<MeasurementRecord> valid{{at(kDay, 11, 30), 4100, 2100}, {at(kDay, 11, 0), 4525, 2150}};
+    const QByteArray damaged = recordBytes({valid[0], {std::nan(""), 1, 1}, valid[1]}) + "torn!";
+    for (const Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Closed, Dialogs::Answer::Yes}) {
+        writeFile(QStringLiteral("A.dat"), damaged);
+        dialogs.shown.clear();
+        dialogs.warningAnswers = {answer};
+        open();
+        const QStringList asked = dialogs.texts(FakeDialogs::Kind::Warning);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], QStringLiteral("Файл отчета \"A.dat\" поврежден: неполная запись в конце файла (байт: 5); записи с "
+                                           "невозможным временем, не с 1900 по 9999 год (записей: 1). При упорядочивании "
+                                           "отчета это будет удалено из файла. Удалить ?"));
+        EXPECT_FALSE(wait.window.isVisible());
+        EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty());
+        if (answer == Dialogs::Answer::Yes) {
+            EXPECT_EQ(fileBytes(QStringLiteral("A.dat")), recordBytes({valid[1], valid[0]}));
+            EXPECT_EQ(report.ReportData.size(), 2);
+        } else {
+            EXPECT_EQ(fileBytes(QStringLiteral("A.dat")), damaged) << "kept as it is";
+            EXPECT_EQ(report.ReportData.size(), 3) << "the records as the file holds them";
+        }
+        EXPECT_EQ(pickers(), std::make_pair(at(QDate(2020, 1, 1), 0, 0), at(kDay, 11, 30)));
+        form->reject();
+    }
+}
+
+// A link (or anything but a regular file) where a report should be is refused with its reason
+// in the standard error box, and the file it points to is neither read nor rewritten.
+TEST_F(ReportSelectionDialogTest, ALinkInThePoolIsRefusedAndNotFollowed)
+{
+    QTemporaryDir outside;
+    const QString theirs = QDir(outside.path()).filePath(QStringLiteral("theirs.txt"));
+    WriteFileBytes(theirs, "forty bytes of another account's file.\r\n");
+    ASSERT_EQ(::symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(path(QStringLiteral("A.dat"))).constData()), 0);
+    writeReport(QStringLiteral("b.dat"), bRecords);
+    open();
+    const QStringList errors = dialogs.texts(FakeDialogs::Kind::StandardError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("A.dat")) && errors[0].contains(QStringLiteral("is a symbolic link")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::Warning).isEmpty()) << "nothing is asked about a file that is not read";
+    EXPECT_EQ(FileBytes(theirs), "forty bytes of another account's file.\r\n");
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("A.dat"))).isSymLink());
+    EXPECT_FALSE(wait.window.isVisible());
+
+    userPicksNext();
+    EXPECT_EQ(report.DeviceNumberText, QStringLiteral("b"));
+    EXPECT_EQ(report.ReportData.size(), 2);
 }
 
 TEST_F(ReportSelectionDialogTest, DialogAtDesignSize)
