@@ -8,13 +8,17 @@
 #include "cli/report_input.h"
 #include "logging/report_file_error.h"
 #include "logging/report_pool.h"
+#include "platform/error_text.h"
 #include "report/report_builder.h"
 #include "views/chart_axis.h"
+#include "views/export_file.h"
 #include "views/view_settings.h"
 #include "views/ui/graph_charts.h"
 #include "views/ui/graph_page.h"
 #include "widgets/time_chart.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPixmap>
@@ -22,16 +26,21 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* Usage =
     QT_TRANSLATE_NOOP("Cli", "chart FILE [--mode rh|dew|abs] [--from \"YYYY-MM-DD hh:mm\"] [--to \"YYYY-MM-DD hh:mm\"] "
     "[--thresholds \"MINH;MAXH;MINT;MAXT\"] [--size WxH] [--dividers N] [--settings INI] --format bmp|wmf|pdf --out PATH   "
-    "chart pictures (PATH.bmp1/.bmp2, PATH.wmf1/.wmf2) or the graph printout as PDF; --dividers: the plot split "
-    "into N parts (2 to 99) by green lines");
+    "chart pictures (PATH.bmp1/.bmp2, PATH.wmf1/.wmf2) or the graph printout as PDF (--out - writes the PDF to "
+    "standard output); --dividers: the plot split into N parts (2 to 99) by green lines");
 
 const CommandText Text{"chart", Usage};
 
@@ -80,15 +89,56 @@ OptionTaken takeChartOption(const QStringList& args, int& i, ChartOptions& o)
     return OptionTaken::Yes;
 }
 
+// The graph printout as the bytes of a PDF file. The printer writes only to a file it opens by
+// name, so the page goes to a private temporary file first, which is made here (a failure is
+// then said with its reason instead of the printer failing to start) and removed again.
+// Throws ReportFileError when the temporary file cannot be made or read back.
+QByteArray chartsPdf(TimeChart& humidity, TimeChart& temperature)
+{
+    const QString pattern = QDir(QDir::tempPath()).filePath(QStringLiteral("kelmora-chart-XXXXXX.pdf"));
+    QByteArray path = QFile::encodeName(pattern);
+    const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        throw ReportFileError::cannotCreate(pattern, SystemErrorText(errno));
+    struct Removed {
+        int fd;
+        const QByteArray& path;
+        ~Removed()
+        {
+            ::close(fd);
+            ::unlink(path.constData());
+        }
+    } removed{fd, path};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QFile::decodeName(path));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    PrintCharts(printer, humidity, temperature, QPixmap(QStringLiteral(":/kelmora/logo.png")));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly) || !file.seek(0))
+        throw ReportFileError::cannotOpen(QFile::decodeName(path), SystemErrorText(EIO));
+    const QByteArray pdf = file.readAll();
+    if (pdf.isEmpty())
+        throw ReportFileError::cannotOpen(QFile::decodeName(path), SystemErrorText(EIO));
+    return pdf;
+}
+
 int run(const QStringList& args)
 {
     ChartOptions o;
     if (!ParseReportCommand(Text, args, {QStringLiteral("bmp"), QStringLiteral("wmf"), QStringLiteral("pdf")}, o,
                             [&o](const QStringList& a, int& i) { return takeChartOption(a, i, o); }))
         return ExitUsage;
+    const bool toStandardOutput = o.out == kStandardOutputName;
+    // Standard output takes one stream: the PDF page, not the two pictures.
+    if (toStandardOutput && o.format != QLatin1String("pdf")) {
+        Text.error(Cli::tr("--out - takes pdf; the pictures go to files"));
+        return ExitUsage;
+    }
     // No output may replace the report it is made from (also through a link or another name).
     const QStringList outputs =
-        o.format == QLatin1String("pdf")
+        toStandardOutput ? QStringList{}
+        : o.format == QLatin1String("pdf")
             ? QStringList{o.out}
             : QStringList{ChangeFileExt(o.out, QLatin1String(".") + o.format + QLatin1String("1")),
                           ChangeFileExt(o.out, QLatin1String(".") + o.format + QLatin1String("2"))};
@@ -132,20 +182,17 @@ int run(const QStringList& args)
         TimeChart* temperature = page.temperatureChart();
 
         if (o.format == QLatin1String("pdf")) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(o.out);
-            printer.setPageSize(QPageSize(QPageSize::A4));
+            // As every export: into a temporary file beside the target that replaces it only
+            // when complete (a failure says why and leaves an older file as it was), or
+            // straight to standard output.
+            QByteArray pdf;
             try {
-                PrintCharts(printer, *humidity, *temperature, QPixmap(QStringLiteral(":/kelmora/logo.png")));
-            } catch (const std::exception&) {
+                pdf = chartsPdf(*humidity, *temperature);
+            } catch (const std::runtime_error&) {
                 Text.error(Cli::tr("%1: cannot write the PDF file").arg(o.out));
                 return ExitNoAnswer;
             }
-            if (!QFileInfo(o.out).isFile()) {
-                Text.error(Cli::tr("%1: cannot write the PDF file").arg(o.out));
-                return ExitNoAnswer;
-            }
+            WriteExportFile(o.out, [&pdf](QIODevice& device) { device.write(pdf); });
         } else {
             SaveChartPictures(*humidity, *temperature, o.out, o.format == QLatin1String("wmf"));
         }

@@ -2,13 +2,20 @@
 // whole run (so the dialogs keep the user's choices), and starting a job on it.
 #pragma once
 
+#include "platform/error_text.h"
+
+#include <QFile>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The printer kept in `kept`, made on first use.
 inline QPrinter& ProgramPrinter(std::shared_ptr<QPrinter>& kept)
@@ -58,11 +65,20 @@ inline QString NoPrinterText()
 }
 
 // Starts a print job with painter on printer; a printer that cannot start is an error, and
-// no printer at all is said plainly.
+// no printer at all is said plainly. A PDF file that cannot be written is said with the
+// system's reason: it is opened here first, since a printer that fails to start tells none.
 inline void BeginPrintJob(QPainter& painter, QPrinter& printer)
 {
     if (PrinterName(printer).isEmpty())
         throw std::runtime_error(QStringLiteral("Принтер не установлен").toStdString());
+    if (!printer.outputFileName().isEmpty()) {
+        const int fd = ::open(QFile::encodeName(printer.outputFileName()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw std::runtime_error(QStringLiteral("Не удалось начать печать в файл \"%1\". %2")
+                                         .arg(printer.outputFileName(), SystemErrorText(errno))
+                                         .toStdString());
+        ::close(fd);
+    }
     if (!painter.begin(&printer))
         throw std::runtime_error(
             QStringLiteral("Не удалось начать печать на принтере \"%1\"").arg(PrinterName(printer)).toStdString());

@@ -72,6 +72,10 @@ TEST(CliLanguage, EachMessageInTheLocalesLanguage)
         {"BrokerAddress", {"log", "COM1", "--interval", "1", "--mqtt", "http://x"}, 64,
          "kelmora-cli log: \"http://x\" is no broker address of the form mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX\n",
          "kelmora-cli log: \"http://x\" — не адрес брокера вида mqtt://HOST[:PORT]/PREFIX или mqtts://HOST[:PORT]/PREFIX\n"},
+        // A chart's PDF page that cannot be written: said once, with the reason, and nothing of Qt's.
+        {"ChartIntoNoDirectory", {"chart", sample, "--format", "pdf", "--out", "@/no/c.pdf"}, 1,
+         "kelmora-cli chart: Cannot create file \"@/no/c.pdf\". No such file or directory\n",
+         "kelmora-cli chart: Невозможно создать файл \"@/no/c.pdf\". Нет такого файла или каталога\n"},
         {"Interval", {"report", "@/none.dat", "--from", "2026-01-02 00:00", "--to", "2026-01-01 00:00", "--format", "txt", "--out", "@/o.txt"}, 64,
          "kelmora-cli report: --from is after --to: the interval holds no minute\n",
          "kelmora-cli report: --from позже --to: в интервале нет ни одной минуты\n"},

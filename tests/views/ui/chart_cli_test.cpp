@@ -1,12 +1,14 @@
 // kelmora-cli chart against the window: the same report file and settings file give the same
-// picture files, byte for byte, and the same printed page; bad invocations are refused with a
-// clear message and write nothing.
+// picture files, byte for byte, and the same printed page; the page on standard output; the
+// comment in the titles as the window shows it; bad invocations are refused with a clear message
+// and write nothing.
 #include "support/main_window_fixture.h"
 #include "support/screenshots.h"
 #include "support/file_bytes.h"
 #include "widgets/bevel_panel.h"
 #include "widgets/mask_edit.h"
 #include "widgets/radio_group.h"
+#include "logging/cp1251.h"
 #include "logging/report_comment.h"
 #include "logging/report_pool.h"
 #include "report/comma_text.h"
@@ -44,6 +46,26 @@ CliRun cli(const QStringList& args)
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A run in a directory of the test's own, standard output kept as bytes (or sent to a file).
+struct CliOutput {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliOutput cliIn(const QString& workingDirectory, const QStringList& args, const QString& standardOutputFile = QString())
+{
+    QProcess p;
+    p.setWorkingDirectory(workingDirectory);
+    if (!standardOutputFile.isEmpty())
+        p.setStandardOutputFile(standardOutputFile);
+    p.start(QStringLiteral(KELMORA_CLI), QStringList{QStringLiteral("chart")} + args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString run(const QString& program, const QStringList& arguments)
@@ -234,7 +256,7 @@ TEST(ChartCliRefusals, SayWhatIsWrongAndWriteNothing)
     const struct {
         QStringList args;
         int status;
-        const char* says;
+        QString says;
     } cases[] = {
         {{report, "--format", "png", "--out", out}, 64, "--format \"png\" is not bmp, wmf or pdf"},
         {{report, "--format", "bmp"}, 64, "--out is needed"},
@@ -250,17 +272,97 @@ TEST(ChartCliRefusals, SayWhatIsWrongAndWriteNothing)
         {{QDir(dir.path()).filePath("missing.dat"), "--format", "bmp", "--out", out}, 1, "missing.dat: no such file"},
         {{report, "--format", "bmp", "--out", out, "--settings", refusedIni}, 1, "the manual axis limits"},
         {{report, "--format", "bmp", "--out", QDir(dir.path()).filePath("no/such/dir/c")}, 1, "no/such/dir/c.bmp1"},
-        {{report, "--format", "pdf", "--out", QDir(dir.path()).filePath("no/such/dir/c.pdf")}, 1, "cannot write the PDF"},
+        {{report, "--format", "pdf", "--out", QDir(dir.path()).filePath("no/such/dir/c.pdf")}, 1,
+         "Cannot create file \"" + QDir(dir.path()).filePath("no/such/dir/c.pdf") + "\". No such file or directory"},
         {{report, "--format", "pdf", "--out", report}, 64, "is the report itself"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        // Said once, in the program's words: nothing of Qt's own reaches standard error.
+        EXPECT_EQ(r.err.count(QStringLiteral("kelmora-cli chart:")), 1) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("QPainter"))) << r.err.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList({"out.*", "c.*"}, QDir::Files).isEmpty());
     }
     EXPECT_TRUE(FileBytes(report) == before) << "the report is untouched";
+}
+
+// --out - puts the PDF page on standard output, the page a file gets; the pictures are two
+// files each and are refused there. A standard output that takes nothing fails the command.
+TEST(ChartCliStandardOutput, ThePdfGoesThereAndPicturesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString pool = QDir(dir.path()).filePath(QStringLiteral("POOL"));
+    CreatePool(pool);
+    for (int i = 0; i < 30; ++i)
+        AppendRecord(pool, QStringLiteral("00A3"), {at(10, i), int16_t(4000 + 30 * i), int16_t(2000 - 20 * i)});
+    const QString report = ReportFilePath(pool, QStringLiteral("00A3.dat"));
+
+    const CliOutput toFile = cliIn(dir.path(), {report, "--format", "pdf", "--out", "file.pdf"});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+    const CliOutput piped = cliIn(dir.path(), {report, "--format", "pdf", "--out", "-"});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.startsWith("%PDF-"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("-"))) << "no file named \"-\"";
+    WriteFileBytes(QDir(dir.path()).filePath("piped.pdf"), piped.out);
+    EXPECT_TRUE(run("pdfinfo", {QDir(dir.path()).filePath("piped.pdf")}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    // The same page drawn (the files differ in their creation date only).
+    for (const char* name : {"file", "piped"})
+        run("pdftoppm", {"-r", "50", "-png", "-singlefile", QDir(dir.path()).filePath(QString::fromLatin1(name) + ".pdf"),
+                         QDir(dir.path()).filePath(QString::fromLatin1(name))});
+    const QImage fromFile(QDir(dir.path()).filePath("file.png"));
+    ASSERT_FALSE(fromFile.isNull());
+    EXPECT_TRUE(fromFile == QImage(QDir(dir.path()).filePath("piped.png"))) << "the pages differ";
+
+    for (const char* format : {"bmp", "wmf"}) {
+        SCOPED_TRACE(format);
+        const CliOutput r = cliIn(dir.path(), {report, "--format", QString::fromLatin1(format), "--out", "-"});
+        EXPECT_EQ(r.exitCode, 64) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("--out - takes pdf")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({"-*"}, QDir::Files).isEmpty());
+
+    const CliOutput full = cliIn(dir.path(), {report, "--format", "pdf", "--out", "-"}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(full.exitCode, 1) << full.err.toStdString();
+    EXPECT_TRUE(full.err.contains("standard output")) << full.err.toStdString();
+}
+
+// The titles hold the comment as the window shows it after loading the report: its comment
+// file's placeholder is no comment, and a line break at the file's end adds no empty line.
+TEST(ChartCliTitle, HoldsTheCommentAsTheWindowShowsIt)
+{
+    QTemporaryDir dir;
+    const QString pool = QDir(dir.path()).filePath(QStringLiteral("POOL"));
+    CreatePool(pool);
+    for (int i = 0; i < 10; ++i)
+        AppendRecord(pool, QStringLiteral("00A3"), {at(10, i), 4000, 2000});
+    const QString report = ReportFilePath(pool, QStringLiteral("00A3.dat"));
+    const QString commentFile = CommentFilePath(pool, QStringLiteral("00A3.dat"));
+    const struct {
+        const char* file;
+        const char* title;
+    } cases[] = {
+        {"Введите комментарий", "Термогигрометр №00A3 -"},
+        {"Введите комментарий\r\n", "Термогигрометр №00A3 -"},
+        {"склад\r\n", "Термогигрометр №00A3 - склад"},
+        {"склад\r\nполка 3\r\n", "Термогигрометр №00A3 - склад,\"полка 3\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFileBytes(commentFile, EncodeWindows1251(QString::fromUtf8(c.file)).value());
+        const QString pdf = QDir(dir.path()).filePath("c.pdf");
+        const CliOutput r = cliIn(dir.path(), {report, "--format", "pdf", "--out", pdf});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        // Every title on the page, each on a line of its own.
+        const QStringList titles = run("pdftotext", {pdf, "-"}).split('\n').filter(QStringLiteral("Термогигрометр"));
+        ASSERT_FALSE(titles.isEmpty());
+        for (const QString& title : titles)
+            EXPECT_EQ(title.trimmed(), QString::fromUtf8(c.title));
+    }
 }
 
 }  // namespace
