@@ -98,6 +98,8 @@ AboutBox::AboutBox(Dialogs& dialogs, QWidget* owner) : QDialog(owner), dialogs_(
     dataDirectory_->setObjectName(QStringLiteral("DataDirectoryLabel"));
     dataDirectory_->setGeometry(8, 449, 273, 28);
     dataDirectory_->setWordWrap(true);
+    // A directory's name is shown as it is, never as markup.
+    dataDirectory_->setTextFormat(Qt::PlainText);
     dataDirectory_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +47,31 @@ inline bool waitUntil(const std::function<bool()>& condition, int boundMs = 5000
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Whether the label draws its text character for character: its picture is that of a label of
+// plain text with the same text, font, alignment and size (markup such as "<b>&amp;</b>" would
+// draw a bold "&" instead).
+inline bool drawsItsTextLiterally(QLabel* label)
+{
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(label->text());
+    plain.setFont(label->font());
+    plain.setPalette(label->palette());
+    plain.setAlignment(label->alignment());
+    plain.setWordWrap(label->wordWrap());
+    plain.setIndent(label->indent());
+    plain.setMargin(label->margin());
+    plain.resize(label->size());
+    // Each drawn alone over the same white, whatever background it or its parent would give it.
+    const auto onWhite = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    return onWhite(*label) == onWhite(plain);
 }
 
 inline bool waitExposed(QWidget* w)

@@ -56,6 +56,8 @@ BrokerLink::BrokerLink(QStatusBar* statusBar, QObject* parent)
     : QObject(parent), field_(new QLabel(statusBar)), relay_(std::make_shared<Relay>())
 {
     field_->setObjectName(QStringLiteral("MqttStatus"));
+    // The broker's reasons and the report's name are shown as they are, never as markup.
+    field_->setTextFormat(Qt::PlainText);
     // A long reason never widens the window: the field gives way and its tip holds the whole text.
     field_->setMinimumWidth(1);
     statusBar->addPermanentWidget(field_);

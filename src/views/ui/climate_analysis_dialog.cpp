@@ -40,6 +40,8 @@ ClimateAnalysisDialog::ClimateAnalysisDialog(Dialogs& dialogs, QString directory
     setWindowTitle(QStringLiteral("Анализ климата"));
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("AnalysisTitle"));
+    // The report's title holds the user's comment: shown as typed, never as markup.
+    title_->setTextFormat(Qt::PlainText);
     page_ = new QPlainTextEdit(this);
     page_->setObjectName(QStringLiteral("AnalysisPage"));
     page_->setReadOnly(true);

@@ -86,6 +86,18 @@ TEST_F(ClimateAnalysisWindow, ShowsTheAnalysisOfTheReportsIntervalBesideTheWindo
     EXPECT_FALSE(mainControls().climateAnalysisAction()->isEnabled());
 }
 
+// The report's title above the analysis holds the user's comment: text, never markup.
+TEST_F(ClimateAnalysisWindow, TheTitleShowsTheCommentAsTyped)
+{
+    setReport(records, QStringLiteral("00A3"), form().document().state().IntervalEnd, QStringLiteral("<b>&amp;</b>"));
+    form().BuildReport(false);
+    ClimateAnalysisDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QLabel* title = ClimateAnalysisControls(*dialog).title();
+    EXPECT_EQ(title->text(), "Термогигрометр №00A3 - <b>&amp;</b>");
+    EXPECT_TRUE(gui::drawsItsTextLiterally(title));
+}
+
 TEST_F(ClimateAnalysisWindow, SavesEachFormAsTheCoreMakesIt)
 {
     ClimateAnalysisDialog* dialog = open();

@@ -63,6 +63,19 @@ TEST_F(TextReportPage, BuildShowsRowsTitleAndFiguresAndHidesTheWaitWindow)
     EXPECT_EQ(WaitWindowControls(*form().waitWindow()).text()->text(), QStringLiteral("Подождите, идет создание отчета..."));
 }
 
+// The title shows the comment as the user typed it: markup in a comment is text, never
+// formatting ("<b>&amp;</b>" drew a bold "&").
+TEST_F(TextReportPage, TheTitleShowsTheCommentAsTyped)
+{
+    setReport({{at(10, 0), 5000, 2150}}, QStringLiteral("1A2B"), at(23, 59), QStringLiteral("<b>&amp;</b> <i>x</i>"));
+    form().BuildReport(false);
+    showPage2();
+    QLabel* title = textReportControls().title();
+    EXPECT_EQ(title->text(), QStringLiteral("Термогигрометр №1A2B - <b>&amp;</b> <i>x</i>"));
+    EXPECT_TRUE(gui::drawsItsTextLiterally(title));
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+}
+
 TEST_F(TextReportPage, NoRecordsAndAnIntervalWithoutRecords)
 {
     setRecords({});
