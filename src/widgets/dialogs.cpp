@@ -166,7 +166,9 @@ void hidePageChoices(QPrintDialog& dialog, bool rangeOffered)
 bool DesktopDialogs::print(QPrinter& printer, int minPage, int maxPage, bool toFile)
 {
     QPrintDialog dialog(&printer, owner());
-    QAbstractPrintDialog::PrintDialogOptions options;
+    // The printer's properties (paper size, orientation, the queue's own options) are offered
+    // always: without them every job takes the queue's default paper.
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (maxPage > 0) {
         dialog.setMinMax(minPage, maxPage);
         options |= QAbstractPrintDialog::PrintPageRange;

@@ -48,7 +48,8 @@ public:
     virtual std::optional<SaveFileChoice> saveFile(const SaveFileRequest& request) = 0;
     // Modal print dialog over the given printer: all pages or a page range minPage..maxPage
     // (no range offered when maxPage is 0), no selection; printing into a PDF file only when
-    // toFile is set. True when the user confirmed; the choice is in the printer.
+    // toFile is set; the printer's properties (paper size, orientation). True when the user
+    // confirmed; the choice is in the printer.
     virtual bool print(QPrinter& printer, int minPage, int maxPage, bool toFile = false) = 0;
     // Modal printer setup dialog: the printer list and the printer's properties, no page
     // range; true when confirmed.

@@ -1,7 +1,7 @@
 // The real print and save dialogs as the program opens them: the graph's printer setup is the
 // print dialog with the printer list and without pages; the table's offers a page range but no
-// free-form list of pages; printing into a PDF file only where it is asked for; the entries of
-// a save dialog read exactly as given.
+// free-form list of pages; printing into a PDF file only where it is asked for, with its paper
+// and orientation; the entries of a save dialog read exactly as given.
 #include "widgets/dialogs.h"
 
 #include "support/print_dialog_look.h"
@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -47,11 +49,43 @@ TEST(PrintDialogs, TheTablesDialogOffersARangeButNoListOfPages)
         EXPECT_TRUE(s.rangeShown);
         EXPECT_TRUE(s.listExists);
         EXPECT_FALSE(s.listShown);
-        // Printing into a file shows as one more entry of the printer list.
+        // Printing into a file shows as one more entry of the printer list, and the file's
+        // properties (paper size, orientation) are offered as a printer's are.
         if (!toFile)
             EXPECT_TRUE(s.printers.filter(QStringLiteral("PDF")).isEmpty()) << s.printers.join('|').toStdString();
         else
             EXPECT_FALSE(s.printers.filter(QStringLiteral("PDF")).isEmpty()) << s.printers.join('|').toStdString();
+        if (toFile)
+            EXPECT_TRUE(s.propertiesOffered);
+    }
+}
+
+// Without a printer the page goes into a PDF file: the paper and orientation chosen in its
+// properties are the printer's afterwards, and a page printed then has them.
+TEST(PrintDialogs, PaperAndOrientationChosenForAPdfFileReachThePrinter)
+{
+    QTemporaryDir dir;
+    DesktopDialogs dialogs;
+    for (const int maxPage : {0, 5}) {
+        SCOPED_TRACE(maxPage);
+        QPrinter printer(QPrinter::HighResolution);
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("page%1.pdf").arg(maxPage));
+        printer.setOutputFileName(file);
+        ASSERT_NE(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        PaperChooser user(QStringLiteral("A5"), true);
+        ASSERT_TRUE(dialogs.print(printer, maxPage > 0 ? 1 : 0, maxPage, true)) << user.problem.toStdString();
+        EXPECT_TRUE(user.problem.isEmpty()) << user.problem.toStdString();
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        // A page printed now is A5 across: 210 mm wide, 148 mm high.
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&printer));
+        painter.drawText(100, 100, QStringLiteral("A5"));
+        painter.end();
+        const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        EXPECT_NEAR(mm.width(), 210, 1);
+        EXPECT_NEAR(mm.height(), 148, 1);
+        EXPECT_TRUE(QFileInfo(file).size() > 0);
     }
 }
 

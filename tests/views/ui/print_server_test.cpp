@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,72 @@ TEST_F(PrintServer, TheGraphAfterARangedTablePrintoutPrintsItsPage)
     const std::vector<PrivatePrintServer::Job> all = server->endedJobs(3);
     ASSERT_EQ(all.size(), 3u) << server->error().toStdString();
     EXPECT_GT(all[2].pages, table[0].pages);
+}
+
+// The sheet's width and height in points, as pdfinfo reads them from a printed file.
+QSizeF pdfPageSize(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// The box of the first word of the title on a printed sheet, as pdftotext finds it: wider than
+// high when the page is printed upright on the sheet, higher than wide when across it.
+QSizeF titleWordBox(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">Термогигрометр"))
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble())
+                        : QSizeF();
+}
+
+// Both print dialogs offer the printer's properties: the paper and orientation chosen there are
+// the jobs' (before, every job took the queue's default paper). The graph is printed across
+// the A5 sheet as chosen; the table stays upright on it, as it always prints.
+TEST_F(PrintServer, PaperAndOrientationFromThePrintersPropertiesReachTheJobs)
+{
+    build(150);
+    DesktopDialogs desktop;
+    dialogs.realPrinting = &desktop;
+    PaperChooser user(QStringLiteral("A5"), true);
+    const QSizeF a5(419.5, 595.3);  // in points, as the sheet lies in the printer
+    // The server's jobs so far (of the cases run before in this process).
+    const std::size_t before = server->endedJobs(0, 0).size();
+
+    mainControls().printGraphAction()->trigger();
+    const std::vector<PrivatePrintServer::Job> graph = server->endedJobs(before + 1);
+    ASSERT_EQ(graph.size(), before + 1) << server->error().toStdString();
+    EXPECT_TRUE(user.problem.isEmpty()) << user.problem.toStdString();
+    EXPECT_EQ(user.confirmed, 1);
+    EXPECT_EQ(form().reportOutput().printer()->pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(form().reportOutput().printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    const QSizeF graphSheet = pdfPageSize(server->lastOutput());
+    EXPECT_NEAR(graphSheet.width(), a5.width(), 1);
+    EXPECT_NEAR(graphSheet.height(), a5.height(), 1);
+    const QSizeF across = titleWordBox(server->lastOutput());
+    ASSERT_FALSE(across.isEmpty());
+    EXPECT_GT(across.height(), across.width()) << "the graph lies across the sheet";
+
+    mainControls().printTableAction()->trigger();
+    const std::vector<PrivatePrintServer::Job> jobs = server->endedJobs(before + 2);
+    ASSERT_EQ(jobs.size(), before + 2) << server->error().toStdString();
+    EXPECT_TRUE(user.problem.isEmpty()) << user.problem.toStdString();
+    EXPECT_EQ(user.confirmed, 2);
+    const QSizeF tableSheet = pdfPageSize(server->lastOutput());
+    EXPECT_NEAR(tableSheet.width(), a5.width(), 1);
+    EXPECT_NEAR(tableSheet.height(), a5.height(), 1);
+    const QSizeF upright = titleWordBox(server->lastOutput());
+    ASSERT_FALSE(upright.isEmpty());
+    EXPECT_GT(upright.width(), upright.height()) << "the table stands upright";
+    EXPECT_TRUE(dialogs.texts(FakeDialogs::Kind::StandardError).isEmpty());
 }
 
 // With a printer on the list Qt's print dialog is another one than without; the table's still
