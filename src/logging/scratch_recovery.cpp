@@ -1,25 +1,33 @@
 #include "logging/scratch_recovery.h"
 
 #include "logging/measurement_record.h"
+#include "logging/report_lock.h"
 #include "logging/report_pool.h"
 #include "platform/date_time.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 QString KeepOrDiscardScratchReport(const QString& poolDir)
 {
     const QString scratch = WorkingReportPath(poolDir, kScratchReportName);
-    QFile file(scratch);
-    const qint64 records = file.size() / kRecordSize;
-    if (records <= 0 || !file.open(QIODevice::ReadOnly)) {
-        QFile::remove(scratch);
-        return {};
-    }
+    // Opened as every report is, never through a link: a link (or anything else that is no
+    // regular file) in the scratch report's place is no scratch report and goes, leaving
+    // whatever it points to alone.
     MeasurementRecord last{};
-    file.seek((records - 1) * kRecordSize);
-    const bool read = file.read(reinterpret_cast<char*>(&last), kRecordSize) == kRecordSize;
-    file.close();
+    bool read = false;
+    {
+        const ReportLock file(scratch, O_RDONLY, ReportLock::Mode::Shared);
+        const qint64 records = file.isOpen() ? qint64(file.status().st_size) / kRecordSize : 0;
+        if (records <= 0) {
+            QFile::remove(scratch);
+            return {};
+        }
+        read = ::pread(file.fd(), &last, kRecordSize, off_t((records - 1) * kRecordSize)) == kRecordSize;
+    }
     RecordsFromLittleEndian(&last, 1);
     const std::optional<DayTime> when = read ? SplitDayCount(last.dt) : std::nullopt;
     QString stamp = QStringLiteral("unknown");

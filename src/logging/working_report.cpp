@@ -4,7 +4,10 @@
 #include "logging/report_pool.h"
 #include "logging/scratch_recovery.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 SaveTarget CheckSaveTarget(const QString& poolDir, const QString& currentName, const QString& typedName)
 {
@@ -79,7 +82,10 @@ void WorkingReport::startNewReport(std::int32_t serial)
 
 bool WorkingReport::holdsUnsavedReadings() const
 {
-    return name_ == kScratchReportName && QFileInfo(path()).size() >= kRecordSize;
+    // Looked at without following a link: a link in the scratch report's place holds no readings.
+    struct stat scratch {};
+    return name_ == kScratchReportName && ::lstat(QFile::encodeName(path()).constData(), &scratch) == 0
+           && S_ISREG(scratch.st_mode) && scratch.st_size >= kRecordSize;
 }
 
 bool WorkingReport::mustAskBeforeClosing(const QString& typedName)

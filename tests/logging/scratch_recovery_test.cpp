@@ -1,12 +1,14 @@
 // A scratch report left with readings is kept under a recovery name; an empty one goes.
 #include "logging/measurement_record.h"
 #include "logging/scratch_recovery.h"
+#include "logging/working_report.h"
 #include "platform/date_time.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -50,4 +52,24 @@ TEST(ScratchRecovery, EmptyOrMissingScratchReportIsDiscardedSilently)
     EXPECT_FALSE(QFile::exists(temp));
     EXPECT_EQ(QDir(pool.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(KeepOrDiscardScratchReport(pool.path() + "/missing"), "");
+}
+
+// A link in the scratch report's place is no scratch report: it goes, and neither the file it
+// points to nor a recovery name gets anything.
+TEST(ScratchRecovery, ALinkInTheScratchReportsPlaceGoesAndItsTargetStays)
+{
+    QTemporaryDir pool, outside;
+    const QString theirs = QDir(outside.path()).filePath("theirs.dat");
+    const QByteArray records = recordAt(QDate(2026, 3, 1), QTime(9, 0));
+    write(theirs, records);
+    const QString temp = QDir(pool.path()).filePath("temp.dat");
+    ASSERT_TRUE(QFile::link(theirs, temp));
+    WorkingReport report(pool.path());
+    EXPECT_FALSE(report.holdsUnsavedReadings()) << "nothing to ask about when closing";
+    EXPECT_EQ(KeepOrDiscardScratchReport(pool.path()), "");
+    EXPECT_FALSE(QFileInfo(temp).isSymLink());
+    EXPECT_TRUE(QDir(pool.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    QFile target(theirs);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), records);
 }
