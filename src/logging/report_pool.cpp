@@ -405,7 +405,9 @@ bool lockedReportThere(const ReportLock& file, const QString& filePath)
     if (file.isOpen())
         return true;
     refuseIfNotRegular(file, filePath);
-    if (file.error() == ENOENT)
+    // Missing, or a part of its path is no directory (a file where the pool should be): there
+    // is no such report.
+    if (file.error() == ENOENT || file.error() == ENOTDIR)
         return false;
     throw ReportFileError::cannotOpen(absolutePath(filePath), SystemErrorText(file.error()));
 }

@@ -116,6 +116,11 @@ TEST_F(ReportPool, MissingFileIsSkippedByLoadAndRewrite)
     EXPECT_EQ(state.ReportData.size(), 1);
     EXPECT_FALSE(RewriteReport(path(QStringLiteral("none.dat")), state));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.dat"))));
+    // A file where the pool should be: no report there either.
+    writeBytes(QStringLiteral("POOL"), "a file");
+    EXPECT_FALSE(LoadReport(path(QStringLiteral("POOL/r.dat")), state));
+    EXPECT_FALSE(RewriteReport(path(QStringLiteral("POOL/r.dat")), state));
+    EXPECT_EQ(state.ReportData.size(), 1);
 }
 
 TEST_F(ReportPool, RewriteWritesExactlyTheRecordsThroughARename)
