@@ -1,5 +1,5 @@
-// Fuzz target: a report file of arbitrary bytes loaded, prepared and built in every display
-// mode, and its table written as text, HTML and workbook.
+// Fuzz target: a report file of arbitrary bytes loaded, prepared (its damage kept or dropped)
+// and built in every display mode, and its table written as text, HTML and workbook.
 #include "logging/report_pool.h"
 #include "logging/report_state.h"
 #include "report/report_builder.h"
@@ -33,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(bytes);
     file.close();
 
+    // A damaged file is kept as it is, or rewritten without its damage when the user agrees.
     ReportState state;
-    const ReportExtremes extremes = PrepareReportFile(state, reportPath(), nullptr);
+    DamagedReport damage;
+    damage.agree = [choice](const ReportDamage&) { return (choice & 32) != 0; };
+    const ReportExtremes extremes = PrepareReportFile(state, reportPath(), nullptr, nullptr, {}, &damage);
     state.IntervalStart = (choice & 4) ? extremes.earliest : 0;
     state.IntervalEnd = (choice & 8) ? extremes.latest : 1e6;
     state.DeviceNumberText = QStringLiteral("00A3");
