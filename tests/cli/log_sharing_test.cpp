@@ -23,7 +23,9 @@ std::vector<Logger> startLoggers(int count, const QString& pool, int readings)
     std::vector<Logger> loggers;
     for (int i = 0; i < count; ++i) {
         Logger l;
-        l.sim = std::make_unique<MeterSimProcess>(QStringList{"--drift"});
+        // Each meter wanders in a humidity range of its own: two readings of one minute never
+        // coincide, so a preparation keeps both as the loggers reported them.
+        l.sim = std::make_unique<MeterSimProcess>(QStringList{"--drift", "--rh", QString::number(2500 + 900 * i)});
         l.process = std::make_unique<QProcess>();
         l.process->start(QStringLiteral(KELMORA_CLI), {"log", l.sim->devicePath(), "--interval", "1", "--count",
                                                        QString::number(readings), "--report", "shared", "--pool", pool});

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
-MeterModel::MeterModel(MeterConfig config) : config_(config), random_(config.seed) {}
+MeterModel::MeterModel(MeterConfig config) : config_(config), random_(config.seed)
+{
+    // A wandering meter starts from a measurement of its own: two of them started together
+    // do not give the same first reading.
+    if (config_.drift)
+        measure();
+}
 
 std::optional<Frame> MeterModel::feed(uint8_t byte)
 {
