@@ -240,34 +240,6 @@
         <translation>kelmora-cli prepare: %1</translation>
     </message>
     <message>
-        <source>%1 is a symbolic link: a report is never written through a link</source>
-        <translation>%1 — символическая ссылка: отчет никогда не записывается через ссылку</translation>
-    </message>
-    <message>
-        <source>prepare FILE [--force]   sort and clean a report file; prints its first and last minute. A damaged file (a partial record at its end, impossible time stamps) is left as it is (exit status 65) unless --force drops the damage</source>
-        <translation>prepare FILE [--force]   упорядочить файл отчета; выводит его первую и последнюю минуту. Поврежденный файл (неполная запись в конце, невозможное время) остается как есть (код завершения 65), если --force не удаляет повреждение</translation>
-    </message>
-    <message>
-        <source>%1 bytes of a partial record at its end</source>
-        <translation>неполная запись в конце файла (байт: %1)</translation>
-    </message>
-    <message>
-        <source>%1 records with impossible time stamps (no date in the years 1900 to 9999)</source>
-        <translation>записи с невозможным временем, не с 1900 по 9999 год (записей: %1)</translation>
-    </message>
-    <message>
-        <source>kelmora-cli prepare: unknown option %1</source>
-        <translation>kelmora-cli prepare: неизвестный параметр %1</translation>
-    </message>
-    <message>
-        <source>kelmora-cli prepare: %1 is damaged: %2. It is left as it is; --force rewrites it without them</source>
-        <translation>kelmora-cli prepare: файл %1 поврежден: %2. Он оставлен как есть; --force перезаписывает его без этого</translation>
-    </message>
-    <message>
-        <source>kelmora-cli prepare: %1: dropped %2</source>
-        <translation>kelmora-cli prepare: %1: удалено: %2</translation>
-    </message>
-    <message>
         <source>kelmora-cli prepare: %1: the report holds no reading</source>
         <translation>kelmora-cli prepare: %1: в отчете нет ни одного показания</translation>
     </message>
@@ -513,18 +485,6 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
         <translation>Невозможно создать файл &quot;%1&quot;. %2</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a symbolic link: a report is a regular file of the pool and is never read or written through a link</source>
-        <translation>&quot;%1&quot; — символическая ссылка: отчет — обычный файл в каталоге отчетов, его никогда не читают и не записывают через ссылку</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a regular file (a directory, a FIFO or a device): no report can be kept there</source>
-        <translation>&quot;%1&quot; — не обычный файл (каталог, FIFO или устройство): отчет там хранить нельзя</translation>
-    </message>
-    <message>
-        <source>The report &quot;%1&quot; was replaced by another file while it was rewritten: that file is left as it is</source>
-        <translation>Отчет &quot;%1&quot; был заменен другим файлом во время перезаписи: этот файл оставлен как есть</translation>
-    </message>
-    <message>
         <source>Cannot write file &quot;%1&quot;. %2</source>
         <translation>Невозможно записать файл &quot;%1&quot;. %2</translation>
     </message>
@@ -623,6 +583,18 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
     <message>
         <source>the TLS handshake failed (%1); does the port speak TLS?</source>
         <translation>установить TLS не удалось (%1); работает ли порт по TLS?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a symbolic link: a report is a regular file of the pool and is never read or written through a link</source>
+        <translation>&quot;%1&quot; — символическая ссылка: отчет — обычный файл в каталоге отчетов, его никогда не читают и не записывают через ссылку</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file (a directory, a FIFO or a device): no report can be kept there</source>
+        <translation>&quot;%1&quot; — не обычный файл (каталог, FIFO или устройство): отчет там хранить нельзя</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; was replaced by another file while it was rewritten: that file is left as it is</source>
+        <translation>Отчет &quot;%1&quot; был заменен другим файлом во время перезаписи: этот файл оставлен как есть</translation>
     </message>
 </context>
 <context>
