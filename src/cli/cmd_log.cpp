@@ -337,8 +337,11 @@ int run(const QStringList& args)
             finish();
             return;
         case ReadingOutcome::Kind::NoAnswer:
-        case ReadingOutcome::Kind::OutOfStep:
             printErr(Cli::tr("Cannot read the data!"));
+            status = worse(status, ExitNoAnswer);
+            break;
+        case ReadingOutcome::Kind::OutOfStep:
+            printErr(Cli::tr("The meter's replies came out of step (a repeated or stray reply on the line): the reading is refused"));
             status = worse(status, ExitNoAnswer);
             break;
         case ReadingOutcome::Kind::Taken:
