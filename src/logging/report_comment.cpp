@@ -4,13 +4,57 @@
 #include "logging/report_file_error.h"
 #include "logging/report_pool.h"
 
+#include "platform/error_text.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The bytes of a comment file (at most `limit`), read without following a link: a link or
+// anything that is no regular file holds no comment of the pool's.
+std::optional<QByteArray> readCommentFile(const QString& filePath, qint64 limit = -1)
+{
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            QByteArray read = limit < 0 ? file.readAll() : file.read(limit);
+            if (file.error() == QFile::NoError)
+                bytes = std::move(read);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The process's file-creation mask, read without changing it (umask() would change it for
+// every thread meanwhile).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+    return 022;
+}
+
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeBom("\xFF\xFE", 2);
 const QByteArray kUtf16BeBom("\xFE\xFF", 2);
@@ -58,10 +102,8 @@ QString CommentFilePath(const QString& poolDir, const QString& reportFileName)
 
 CommentEncoding CommentFileEncoding(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return CommentEncoding::Windows1251;
-    return encodingOf(file.read(3));
+    const std::optional<QByteArray> head = readCommentFile(filePath, 3);
+    return head ? encodingOf(*head) : CommentEncoding::Windows1251;
 }
 
 QString DecodeComment(const QByteArray& bytes)
@@ -110,27 +152,62 @@ QByteArray EncodeComment(const QString& text, CommentEncoding encoding)
 
 std::optional<QString> LoadComment(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readCommentFile(filePath);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return std::nullopt;
-    return DecodeComment(bytes);
+    return DecodeComment(*bytes);
 }
 
 void SaveComment(const QString& filePath, const QString& text)
 {
+    const QString path = QFileInfo(filePath).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(path);
+    // A comment is a regular file of the pool: never written through a link (which could put
+    // it, or a file of someone else's, outside the pool), never into a FIFO or a device.
+    struct stat there {};
+    const bool exists = ::lstat(name.constData(), &there) == 0;
+    if (exists && !S_ISREG(there.st_mode))
+        throw ReportFileError::notRegularFile(path, S_ISLNK(there.st_mode));
+    if (exists && ::access(name.constData(), W_OK) != 0)  // replaced whole, but never a read-only one
+        throw ReportFileError::cannotCreate(path, SystemErrorText(EACCES));
     const QByteArray bytes = EncodeComment(text, CommentFileEncoding(filePath));
-    const QFileInfo info(filePath);
-    if (info.exists() && !info.isWritable())  // the file is replaced whole, but never a read-only one
-        throw ReportFileError::cannotCreate(info.absoluteFilePath(), QStringLiteral("Permission denied"));
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ReportFileError::cannotCreate(QFileInfo(filePath).absoluteFilePath(), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        throw ReportFileError(QStringLiteral("Stream write error"));
+
+    // The text goes to a file beside it that then takes the comment's name: the rename replaces
+    // the name itself, whatever was put there meanwhile, and a crash leaves the old comment whole.
+    QByteArray temporary = TemporaryPatternBeside(path);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw ReportFileError::cannotCreate(path, SystemErrorText(errno));
+    const auto fail = [&](int why) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return ReportFileError::cannotCreate(path, SystemErrorText(why));
+    };
+    // The permissions of the file it replaces, or those of any new file.
+    const mode_t mode = exists ? (there.st_mode & 07777) : (0666 & ~currentUmask());
+    if (::fchmod(fd, mode) != 0)
+        throw fail(errno);
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw fail(n < 0 ? errno : ENOSPC);
+        data += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        throw fail(errno);
+    if (::close(fd) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        throw ReportFileError::cannotCreate(path, SystemErrorText(why));
+    }
+    if (::rename(temporary.constData(), name.constData()) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        throw ReportFileError::cannotCreate(path, SystemErrorText(why));
     }
 }

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +94,73 @@ TEST(CommentFile, AbsentEmptyAndPlaceholder)
     // A comment file that cannot be written raises the create error.
     EXPECT_THROW(SaveComment(QDir(dir.path()).filePath(QStringLiteral("no/such/x.txt")), QStringLiteral("a")),
                  ReportFileError);
+}
+
+TEST(CommentFile, NeverReadOrWrittenThroughALinkOrIntoAnythingButAFile)
+{
+    // Another account of a shared pool puts a link (or a FIFO) where a comment goes: the
+    // comment is refused, the file the link points at stays as it was, nothing is created
+    // outside the pool, and a link is no comment to read.
+    QTemporaryDir outside, pool;
+    const QString target = QDir(outside.path()).filePath(QStringLiteral("secret.txt"));
+    writeFile(target, QByteArray("keep me"));
+    ::chmod(QFile::encodeName(target).constData(), 0600);
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        bool symbolicLink;
+    };
+    const Case cases[] = {
+        {"a link to a file outside", [&](const QString& p) { QFile::link(target, p); }, true},
+        {"a dangling link", [&](const QString& p) { QFile::link(QDir(outside.path()).filePath("new.txt"), p); }, true},
+        {"a link to the pool", [&](const QString& p) { QFile::link(pool.path(), p); }, true},
+        {"a FIFO", [&](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); }, false},
+        {"a directory", [&](const QString& p) { QDir().mkdir(p); }, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = QDir(pool.path()).filePath(QStringLiteral("%1.txt").arg(c.what));
+        c.make(path);
+        try {
+            SaveComment(path, QStringLiteral("overwritten"));
+            ADD_FAILURE() << c.what << ": written";
+        } catch (const ReportFileError& e) {
+            EXPECT_EQ(e.kind(), ReportFileError::Kind::NotRegularFile) << c.what << ": " << e.what();
+            EXPECT_EQ(e.text().contains(QStringLiteral("symbolic link")), c.symbolicLink) << c.what << ": " << e.what();
+        }
+        EXPECT_FALSE(LoadComment(path).has_value()) << c.what;
+        EXPECT_EQ(CommentFileEncoding(path), CommentEncoding::Windows1251) << c.what;
+    }
+    EXPECT_EQ(fileBytes(target), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(QDir(outside.path()).filePath("new.txt")));
+    EXPECT_EQ(QDir(pool.path()).entryList(QDir::Hidden | QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(), 3)
+        << "no temporary file is left behind";
+}
+
+TEST(CommentFile, ARewriteKeepsThePermissionsAndANewFileTakesTheUmask)
+{
+    QTemporaryDir dir;
+    const QString kept = QDir(dir.path()).filePath(QStringLiteral("kept.txt"));
+    writeFile(kept, QByteArray("old"));
+    ::chmod(QFile::encodeName(kept).constData(), 0640);
+    SaveComment(kept, QStringLiteral("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(fileBytes(kept), QByteArray("new"));
+
+    const mode_t before = ::umask(027);
+    const QString fresh = QDir(dir.path()).filePath(QStringLiteral("fresh.txt"));
+    SaveComment(fresh, QStringLiteral("a"));
+    ::umask(before);
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A comment the user may not write is not replaced.
+    if (::geteuid() != 0) {
+        ::chmod(QFile::encodeName(kept).constData(), 0440);
+        EXPECT_THROW(SaveComment(kept, QStringLiteral("x")), ReportFileError);
+        EXPECT_EQ(fileBytes(kept), QByteArray("new"));
+    }
 }
 
 }  // namespace
