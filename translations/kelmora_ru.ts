@@ -350,10 +350,6 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
         <translation>%1: нет такого файла</translation>
     </message>
     <message>
-        <source>%1: not a report file</source>
-        <translation>%1: это не файл отчета</translation>
-    </message>
-    <message>
         <source>%1 of %2 records have no valid time stamp and are left out</source>
         <translation>записи без правильной отметки времени пропущены: %1 из %2</translation>
     </message>

@@ -93,7 +93,8 @@ int run(const QStringList& given)
         });
     } catch (const ReportFileError& e) {
         printErr(Cli::tr("kelmora-cli analyse: %1").arg(e.text()));
-        return ExitNoAnswer;
+        // A report that is a link or no regular file is the caller's mistake, as with prepare.
+        return e.kind() == ReportFileError::Kind::NotRegularFile ? ExitUsage : ExitNoAnswer;
     }
     return 0;
 }

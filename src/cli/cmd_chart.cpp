@@ -198,7 +198,8 @@ int run(const QStringList& args)
         }
     } catch (const ReportFileError& e) {
         Text.error(e.text());
-        return ExitNoAnswer;
+        // A report that is a link or no regular file is the caller's mistake, as with prepare.
+        return e.kind() == ReportFileError::Kind::NotRegularFile ? ExitUsage : ExitNoAnswer;
     }
     return 0;
 }

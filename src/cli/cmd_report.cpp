@@ -70,7 +70,8 @@ int run(const QStringList& args)
             SaveToHTML(o.out, report, PlatformColors{0xF0F0F0, 0xFFFFFF, 0x000000});
     } catch (const ReportFileError& e) {
         printErr(Cli::tr("kelmora-cli report: %1").arg(e.text()));
-        return ExitNoAnswer;
+        // A report that is a link or no regular file is the caller's mistake, as with prepare.
+        return e.kind() == ReportFileError::Kind::NotRegularFile ? ExitUsage : ExitNoAnswer;
     }
     return 0;
 }

@@ -216,16 +216,13 @@ ReportSettings ReportSettingsFor(const ReportInput& o, const KelSettings& stored
 std::optional<ReportState> LoadReportInput(const CommandText& command, const ReportInput& o)
 {
     const QFileInfo info(o.file);
-    if (!info.exists()) {
+    // A link (dangling or not), a directory or a FIFO is refused by the load itself, looked at
+    // on the file it opened: ReportFileError of the kind NotRegularFile.
+    ReportState state;
+    if (!LoadReport(o.file, state)) {
         command.error(Cli::tr("%1: no such file").arg(o.file));
         return std::nullopt;
     }
-    if (!info.isFile()) {
-        command.error(Cli::tr("%1: not a report file").arg(o.file));
-        return std::nullopt;
-    }
-    ReportState state;
-    LoadReport(o.file, state);
     QString device = info.fileName();
     if (device.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
         device.chop(4);

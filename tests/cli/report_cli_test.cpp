@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportCliError,
     ::testing::Values(
         ErrorCase{"MissingFile", {"report", "/nonexistent/x.dat", "--format", "txt", "--out", "#"}, 1, "no such file"},
-        ErrorCase{"DirectoryAsFile", {"report", "DIR", "--format", "txt", "--out", "#"}, 1, "not a report file"},
+        ErrorCase{"DirectoryAsFile", {"report", "DIR", "--format", "txt", "--out", "#"}, 64, "is not a regular file"},
         ErrorCase{"BadMode", {"report", "@", "--mode", "wet", "--format", "txt", "--out", "#"}, 64, "--mode \"wet\""},
         ErrorCase{"BadFormat", {"report", "@", "--format", "xlsx", "--out", "#"}, 64, "--format \"xlsx\""},
         ErrorCase{"NoFormat", {"report", "@", "--out", "#"}, 64, "--format is needed"},

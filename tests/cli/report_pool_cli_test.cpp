@@ -100,8 +100,9 @@ protected:
     const QByteArray kTheirs = "forty bytes of another account's file.\r\n";
 };
 
-// log refuses the report before its first reading (no meter is needed to be told), prepare
-// and report refuse to read or rewrite it; the exit status says it was the caller's report.
+// log refuses the report before its first reading (no meter is needed to be told), prepare,
+// report, chart and analyse refuse to read or rewrite it; the exit status says it was the
+// caller's report.
 TEST_P(SharedPool, AReportThatIsNoRegularFileIsRefusedByEveryCommand)
 {
     const EntryCase c = GetParam();
@@ -116,6 +117,9 @@ TEST_P(SharedPool, AReportThatIsNoRegularFileIsRefusedByEveryCommand)
         {"log", {"log", "COM1", "--interval", "5", "--report", "hall", "--pool", pool()}, 64},
         {"prepare", {"prepare", report()}, 64},
         {"prepare --force", {"prepare", "--force", report()}, 64},
+        {"report", {"report", report(), "--format", "csv", "--out", dir.filePath("hall.csv")}, 64},
+        {"chart", {"chart", report(), "--format", "pdf", "--out", dir.filePath("hall.pdf")}, 64},
+        {"analyse", {"analyse", report(), "--format", "json", "--out", dir.filePath("hall.json")}, 64},
     };
     for (const Run& run : runs) {
         const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI), run.args, 20000);
@@ -124,12 +128,9 @@ TEST_P(SharedPool, AReportThatIsNoRegularFileIsRefusedByEveryCommand)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         expectOutsideUntouched(run.what);
     }
-    // report only reads, and does not read through a link either.
-    const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI),
-                                       {"report", report(), "--format", "csv", "--out", dir.filePath("hall.csv")}, 20000);
-    EXPECT_NE(r.exitCode, 0) << c.name << ": " << r.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("hall.csv")));
-    expectOutsideUntouched("report");
+    // The commands that only read do not read through a link either, and write nothing.
+    for (const char* out : {"hall.csv", "hall.pdf", "hall.json"})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(out))) << c.name << ": " << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
