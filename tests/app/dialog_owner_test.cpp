@@ -108,7 +108,12 @@ TEST_F(ModalDialogOwners, TheReportSelectionDialogOwnsItsDeleteQuestions)
     startAndShow();
     QFile file(QDir(form().poolDirectory()).filePath(QStringLiteral("hall.dat")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(12, '\0'));
+    // One whole record of a real day (a stamp of day 0 is damage, which the dialog asks about).
+    const double dt = 46000.5;
+    const int16_t rh = 4500, t = 2000;
+    file.write(reinterpret_cast<const char*>(&dt), 8);
+    file.write(reinterpret_cast<const char*>(&rh), 2);
+    file.write(reinterpret_cast<const char*>(&t), 2);
     file.close();
 
     ReportSelectionDialog& repsel = windows->reportSelectionDialog();
