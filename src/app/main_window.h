@@ -87,7 +87,7 @@ public:
     // Chart points coloured by the thresholds (the settings file's colour-chart setting).
     bool colorChart() const { return colorChart_; }
     void setColorChart(bool on) { colorChart_ = on; }
-    // The sixteen 16 × 16 toolbar pictures.
+    // The seventeen 16 × 16 toolbar pictures (tool00 … tool16), by their number.
     const QList<QPixmap>& toolbarPictures() const { return toolbarPictures_; }
     // The report actions, switched together with the tabs of pages 2 and 3.
     QList<QAction*> reportActions() const;
@@ -199,7 +199,7 @@ private:
     GuiFatalExit fatalExit_;
 
     // --- Action list and its pictures ---
-    QList<QPixmap> toolbarPictures_;    // the sixteen 16 × 16 toolbar pictures
+    QList<QPixmap> toolbarPictures_;    // the seventeen 16 × 16 toolbar pictures
     QAction* exitAction_;
     QAction* aboutAction_;
     QAction* connectAction_;

@@ -1,5 +1,7 @@
 // The report held in memory: the records of the report loaded last, the interval and the two
-// variable parts of the report title. The main window owns exactly one and passes it around.
+// variable parts of the report title. The window's one lives in its ReportDocument, which alone
+// changes it (load, replace, setInterval) and lends it out to read; a command of kelmora-cli
+// that reads a report holds one of its own for as long as it runs.
 #pragma once
 
 #include "logging/measurement_record.h"
