@@ -386,10 +386,6 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
         <translation>MQTT: в %1 нет позиции отправки (файл поврежден); показания с %2 отправляются снова</translation>
     </message>
     <message>
-        <source>log PORT [--usb] --interval S [--count N] [--report NAME] [--pool DIR] [--mqtt URL [--mqtt-user USER] [--mqtt-cafile FILE] [--no-discovery] [--mqtt-wait S]]   log readings every S seconds into POOL/NAME.dat (default kelmora-cli), each also published to the MQTT broker URL mqtt[s]://HOST[:PORT]/PREFIX (password in KELMORA_MQTT_PASSWORD; mqtts:// checked against the system&apos;s certificate authorities or the one in --mqtt-cafile; at the end up to --mqtt-wait seconds, default 10, for the broker to take the readings); exit status 0 only when every reading was stored</source>
-        <translation>log PORT [--usb] --interval S [--count N] [--report NAME] [--pool DIR] [--mqtt URL [--mqtt-user USER] [--mqtt-cafile FILE] [--no-discovery] [--mqtt-wait S]]   записывать показания каждые S секунд в POOL/NAME.dat (по умолчанию kelmora-cli), каждое также отправляется брокеру MQTT по адресу mqtt[s]://HOST[:PORT]/PREFIX (пароль в KELMORA_MQTT_PASSWORD; mqtts:// проверяется по удостоверяющим центрам системы или по центру из --mqtt-cafile; в конце до --mqtt-wait секунд, по умолчанию 10, ждать, пока брокер примет показания); код завершения 0 только если записаны все показания</translation>
-    </message>
-    <message>
         <source>--mqtt-cafile needs a file of the certificate authority (PEM)</source>
         <translation>--mqtt-cafile требует файл удостоверяющего центра (PEM)</translation>
     </message>
@@ -464,6 +460,50 @@ PORT — имя из списка портов (COM3, \\.\COM12) или путь
     <message>
         <source>The meter&apos;s replies came out of step (a repeated or stray reply on the line): the reading is refused</source>
         <translation>Ответы прибора пришли не по порядку (повторный или лишний ответ на линии): показания отброшены</translation>
+    </message>
+    <message>
+        <source>log PORT [--usb] [--report NAME] | --meter PORT [--usb] [--report NAME] ...  --interval S [--count N] [--on-meter-change stop|new] [--pool DIR] [--mqtt URL [--mqtt-user USER] [--mqtt-cafile FILE] [--no-discovery] [--mqtt-wait S]]   log readings every S seconds into POOL/NAME.dat (default kelmora-cli), each also published to the MQTT broker URL mqtt[s]://HOST[:PORT]/PREFIX (password in KELMORA_MQTT_PASSWORD; mqtts:// checked against the system&apos;s certificate authorities or the one in --mqtt-cafile; at the end up to --mqtt-wait seconds, default 10, for the broker to take the readings); several meters at once with --meter, each followed by its own --report (and --usb); a reading of another meter than the report&apos;s stops that meter&apos;s logging (status 5), or with --on-meter-change new goes on in NAME_SERIAL; exit status 0 only when every reading was stored</source>
+        <translation>log PORT [--usb] [--report NAME] | --meter PORT [--usb] [--report NAME] ...  --interval S [--count N] [--on-meter-change stop|new] [--pool DIR] [--mqtt URL [--mqtt-user USER] [--mqtt-cafile FILE] [--no-discovery] [--mqtt-wait S]]   записывать показания каждые S секунд в POOL/NAME.dat (по умолчанию kelmora-cli), каждое также отправляется брокеру MQTT по адресу mqtt[s]://HOST[:PORT]/PREFIX (пароль в KELMORA_MQTT_PASSWORD; mqtts:// проверяется по удостоверяющим центрам системы или по центру из --mqtt-cafile; в конце до --mqtt-wait секунд, по умолчанию 10, ждать, пока брокер примет показания); несколько приборов сразу с --meter, после каждого свой --report (и --usb); показания другого прибора, чем в отчете, останавливают запись этого прибора (код 5), а с --on-meter-change new она продолжается в NAME_SERIAL; код завершения 0 только если записаны все показания</translation>
+    </message>
+    <message>
+        <source>--meter needs a port</source>
+        <translation>--meter: нужен порт</translation>
+    </message>
+    <message>
+        <source>--on-meter-change needs stop or new</source>
+        <translation>--on-meter-change: нужно stop или new</translation>
+    </message>
+    <message>
+        <source>--on-meter-change &quot;%1&quot; is neither stop nor new</source>
+        <translation>--on-meter-change &quot;%1&quot;: нужно stop или new</translation>
+    </message>
+    <message>
+        <source>--usb and --report go after the --meter they are for</source>
+        <translation>--usb и --report указываются после --meter, к которому относятся</translation>
+    </message>
+    <message>
+        <source>each of several meters needs a report of its own: --report NAME after its --meter (%1)</source>
+        <translation>у каждого из нескольких приборов должен быть свой отчет: --report NAME после его --meter (%1)</translation>
+    </message>
+    <message>
+        <source>the port %1 is given twice</source>
+        <translation>порт %1 указан дважды</translation>
+    </message>
+    <message>
+        <source>the report %1 is given to two meters</source>
+        <translation>отчет %1 указан для двух приборов</translation>
+    </message>
+    <message>
+        <source>meter %1 answers where meter %2 did: its readings go to %3</source>
+        <translation>вместо прибора %2 отвечает прибор %1: его показания записываются в %3</translation>
+    </message>
+    <message>
+        <source>meter %1 answers where meter %2 did: its reading is not stored in %3, which holds meter %2&apos;s readings; logging stops (--on-meter-change new would go on in a report of its own)</source>
+        <translation>вместо прибора %2 отвечает прибор %1: его показания не записаны в %3, где хранятся показания прибора %2; запись остановлена (с --on-meter-change new она продолжилась бы в отдельном отчете)</translation>
+    </message>
+    <message>
+        <source>stored %1 of %2 readings in %3</source>
+        <translation>записано %1 из %2 показаний в %3</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@ constexpr int ExitNoAnswer = 1;
 constexpr int ExitCannotOpen = 2;
 constexpr int ExitNotResponding = 3;
 constexpr int ExitNotStored = 4;  // log: a reading could not be written to the report
+constexpr int ExitOtherMeter = 5;  // log: another meter answered than the one whose readings the report holds
 constexpr int ExitUsage = 64;
 
 class CliFatalExit : public FatalExit {

@@ -17,6 +17,8 @@
 #include "logging/report_lock.h"
 #include "logging/report_name.h"
 #include "logging/report_pool.h"
+#include "logger/reading_logger.h"
+#include "device/device_texts.h"
 #include "publish/mqtt_target.h"
 #include "publish/reading_publisher.h"
 #include "platform/date_time.h"
@@ -40,11 +42,14 @@
 namespace {
 
 constexpr const char* Usage =
-    QT_TRANSLATE_NOOP("Cli", "log PORT [--usb] --interval S [--count N] [--report NAME] [--pool DIR] [--mqtt URL [--mqtt-user USER] "
+    QT_TRANSLATE_NOOP("Cli", "log PORT [--usb] [--report NAME] | --meter PORT [--usb] [--report NAME] ...  --interval S [--count N] "
+    "[--on-meter-change stop|new] [--pool DIR] [--mqtt URL [--mqtt-user USER] "
     "[--mqtt-cafile FILE] [--no-discovery] [--mqtt-wait S]]   log readings every S seconds into POOL/NAME.dat (default kelmora-cli), each also "
     "published to the MQTT broker URL mqtt[s]://HOST[:PORT]/PREFIX (password in KELMORA_MQTT_PASSWORD; mqtts:// checked "
     "against the system's certificate authorities or the one in --mqtt-cafile; at the end "
-    "up to --mqtt-wait seconds, default 10, for the broker to take the readings); "
+    "up to --mqtt-wait seconds, default 10, for the broker to take the readings); several meters at once with --meter, "
+    "each followed by its own --report (and --usb); a reading of another meter than the report's stops that meter's "
+    "logging (status 5), or with --on-meter-change new goes on in NAME_SERIAL; "
     "exit status 0 only when every reading was stored");
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -58,12 +63,19 @@ void onStopSignal(int)
 // or deletes (the window's scratch report "temp" is recovered or discarded at its start).
 const QString kCliReportName = QStringLiteral("kelmora-cli");
 
-struct LogOptions {
+// One meter to log: its port and the report its readings are meant for.
+struct MeterOptions {
     QString port;
     bool usb = false;
+    QString report = kCliReportName;
+    bool reportGiven = false;
+};
+
+struct LogOptions {
+    std::vector<MeterOptions> meters;
     int intervalSeconds = 0;
     long count = -1;  // reading cycles; -1 until stopped
-    QString report = kCliReportName;
+    OnMeterChange onMeterChange = OnMeterChange::Stop;
     QString pool;
     std::optional<MqttTarget> mqtt;
     QString mqttUser;
@@ -106,6 +118,10 @@ bool parse(const QStringList& args, LogOptions& o)
 {
     bool haveInterval = false;
     QStringList positional;
+    // --usb and --report belong to the meter of the last --meter, or before any to PORT's.
+    MeterOptions portMeter;
+    std::vector<MeterOptions> listed;
+    const auto current = [&]() -> MeterOptions& { return listed.empty() ? portMeter : listed.back(); };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& out) {
@@ -117,7 +133,20 @@ bool parse(const QStringList& args, LogOptions& o)
         QString v;
         bool ok = true;
         if (a == QLatin1String("--usb")) {
-            o.usb = true;
+            current().usb = true;
+        } else if (a == QLatin1String("--meter")) {
+            if (!value(v) || v.isEmpty())
+                return usage(Cli::tr("--meter needs a port"));
+            listed.push_back(MeterOptions{v});
+        } else if (a == QLatin1String("--on-meter-change")) {
+            if (!value(v))
+                return usage(Cli::tr("--on-meter-change needs stop or new"));
+            if (v == QLatin1String("stop"))
+                o.onMeterChange = OnMeterChange::Stop;
+            else if (v == QLatin1String("new"))
+                o.onMeterChange = OnMeterChange::NewReport;
+            else
+                return usage(Cli::tr("--on-meter-change \"%1\" is neither stop nor new").arg(v));
         } else if (a == QLatin1String("--interval")) {
             if (!value(v))
                 return usage(Cli::tr("--interval needs a number of seconds"));
@@ -132,12 +161,13 @@ bool parse(const QStringList& args, LogOptions& o)
             if (!ok || o.count < 1)
                 return usage(Cli::tr("--count \"%1\" is not a positive number").arg(v));
         } else if (a == QLatin1String("--report")) {
-            if (!value(o.report))
+            if (!value(v))
                 return usage(Cli::tr("--report needs a name"));
             // The name is checked as it will be used, without the blanks around it.
-            if (const auto fault = ReportNameFaultOf(o.report))
-                return usage(reportNameProblem(o.report, *fault));
-            o.report = ReportNameToUse(o.report);
+            if (const auto fault = ReportNameFaultOf(v))
+                return usage(reportNameProblem(v, *fault));
+            current().report = ReportNameToUse(v);
+            current().reportGiven = true;
         } else if (a == QLatin1String("--pool")) {
             if (!value(o.pool))
                 return usage(Cli::tr("--pool needs a directory"));
@@ -169,11 +199,32 @@ bool parse(const QStringList& args, LogOptions& o)
             positional << a;
         }
     }
-    if (positional.size() != 1)
+    if (positional.size() > 1 || (positional.isEmpty() && listed.empty()))
         return usage(Cli::tr("one PORT is needed"));
     if (!haveInterval)
         return usage(Cli::tr("--interval is needed"));
-    o.port = positional.front();
+    if (!positional.isEmpty()) {
+        portMeter.port = positional.front();
+        o.meters.push_back(portMeter);
+    } else if (portMeter.usb || portMeter.reportGiven) {
+        return usage(Cli::tr("--usb and --report go after the --meter they are for"));
+    }
+    o.meters.insert(o.meters.end(), listed.begin(), listed.end());
+    // Several meters: each has a port and a report of its own.
+    if (o.meters.size() > 1) {
+        QStringList ports, reports;
+        for (const MeterOptions& m : o.meters) {
+            if (!m.reportGiven)
+                return usage(Cli::tr("each of several meters needs a report of its own: --report NAME after its --meter (%1)")
+                                 .arg(m.port));
+            if (ports.contains(m.port))
+                return usage(Cli::tr("the port %1 is given twice").arg(m.port));
+            if (reports.contains(ReportFileName(m.report), Qt::CaseInsensitive))
+                return usage(Cli::tr("the report %1 is given to two meters").arg(m.report));
+            ports << m.port;
+            reports << ReportFileName(m.report);
+        }
+    }
     if (!o.mqtt && (!o.mqttUser.isEmpty() || !o.discovery || o.mqttWaitGiven || !o.mqttCaFile.isEmpty()))
         return usage(Cli::tr("--mqtt-user, --mqtt-cafile, --no-discovery and --mqtt-wait go with --mqtt"));
     if (o.mqtt && !o.mqttCaFile.isEmpty()) {
@@ -205,12 +256,14 @@ bool parse(const QStringList& args, LogOptions& o)
     // The report must be a file that appends go to: a FIFO or a device would block or swallow
     // them, and a link (dangling or not) would have them written to a file outside the pool.
     // Said before the first reading; one that appears later fails the appends (status 4).
-    const QString report = WorkingReportPath(o.pool, o.report);
-    struct stat there {};
-    if (::lstat(QFile::encodeName(report).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
-        if (S_ISLNK(there.st_mode))
-            return usage(Cli::tr("%1 is a symbolic link: a report is never written through a link").arg(report));
-        return usage(Cli::tr("%1 is not a regular file: no report can be kept there").arg(report));
+    for (const MeterOptions& m : o.meters) {
+        const QString report = WorkingReportPath(o.pool, m.report);
+        struct stat there {};
+        if (::lstat(QFile::encodeName(report).constData(), &there) == 0 && !S_ISREG(there.st_mode)) {
+            if (S_ISLNK(there.st_mode))
+                return usage(Cli::tr("%1 is a symbolic link: a report is never written through a link").arg(report));
+            return usage(Cli::tr("%1 is not a regular file: no report can be kept there").arg(report));
+        }
     }
     return true;
 }
@@ -259,11 +312,10 @@ std::unique_ptr<ReadingPublisher> startPublisher(const MqttTarget& target)
     }, timings);
 }
 
-// The kinds of failed cycles, as exit statuses; a run ends with the highest one it met.
-int worse(int status, int kind)
-{
-    return std::max(status, kind);
-}
+// A logger's worst failure is the run's exit status.
+static_assert(int(LoggerFailure::NoAnswer) == ExitNoAnswer && int(LoggerFailure::CannotOpen) == ExitCannotOpen
+              && int(LoggerFailure::StoppedAnswering) == ExitNotResponding && int(LoggerFailure::NotStored) == ExitNotStored
+              && int(LoggerFailure::OtherMeter) == ExitOtherMeter);
 
 int run(const QStringList& args)
 {
@@ -291,111 +343,117 @@ int run(const QStringList& args)
                             [] { return stopRequested != 0; }});
 
     CreatePool(o.pool);
-    const QString file = QDir::cleanPath(WorkingReportPath(o.pool, o.report));
-    printErr(Cli::tr("logging to %1").arg(file));
-    // The broker is told about each reading after it is in the report; it never holds logging up.
-    std::unique_ptr<ReadingPublisher> publisher = o.mqtt ? startPublisher(*o.mqtt) : nullptr;
-
-    // The session's fatal end throws: a meter that stops answering ends the run here, so that
-    // the summary is still said.
-    MeterSession session(std::make_unique<SerialPort>(PortNameMap::fromSettingsFile(settingsFilePath())),
-                         SystemClock::instance());
-    ReadingCycle cycle(session);
-    ::pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
-    // The readings are driven by the program's own event loop: the cycle's outcome, the next
-    // due time and a stop request each come as an event.
-    QObject events;
-    const auto finish = [] { QCoreApplication::exit(0); };
-    QElapsedTimer schedule;
-    schedule.start();
-    qint64 due = 0;
-    bool appendFailing = false;
-    bool openFailing = false;
-    long cycles = 0, stored = 0;
-    int status = 0;
-
-    const auto startCycle = [&] {
-        if (stopRequested) {
-            finish();
-            return;
-        }
-        ++cycles;
-        cycle.start(o.port, o.usb);
+    const bool several = o.meters.size() > 1;
+    // With several meters each line says whose it is.
+    const auto whose = [several](const ReadingLogger& logger, const QString& text) {
+        return several ? QStringLiteral("%1: %2").arg(logger.settings().port, text) : text;
     };
-    QObject::connect(&cycle, &ReadingCycle::finished, &events, [&](const ReadingOutcome& outcome) {
-        switch (outcome.kind) {
-        case ReadingOutcome::Kind::CannotOpen:
-            // Said once per streak (a busy or missing port fails at every tick), and its end too.
-            if (!openFailing)
-                sayCannotOpen(o.port, outcome.detail);
-            openFailing = true;
-            status = worse(status, ExitCannotOpen);
-            break;
-        case ReadingOutcome::Kind::StoppedAnswering:
-            printErr(Cli::tr("The meter does not answer!"));
-            status = worse(status, ExitNotResponding);
-            finish();
-            return;
-        case ReadingOutcome::Kind::NoAnswer:
-            printErr(Cli::tr("Cannot read the data!"));
-            status = worse(status, ExitNoAnswer);
-            break;
-        case ReadingOutcome::Kind::OutOfStep:
-            printErr(Cli::tr("The meter's replies came out of step (a repeated or stray reply on the line): the reading is refused"));
-            status = worse(status, ExitNoAnswer);
-            break;
-        case ReadingOutcome::Kind::Taken:
-            if (openFailing)
-                printErr(Cli::tr("%1 opens again").arg(o.port));
-            openFailing = false;
-            try {
-                if (publisher)
-                    publisher->follow(file);
-                AppendRecord(o.pool, o.report, outcome.reading.record());
-                if (publisher)
-                    publisher->readingStored(outcome.reading.serialNumber, outcome.reading.dt, outcome.reading.utcOffsetSeconds);
-                appendFailing = false;
-                ++stored;
-                printOut(Cli::tr("read %1").arg(
-                    DaysToDateTime(outcome.reading.dt).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
-            } catch (const ReportFileError& e) {
-                // Said once per run of failures, so a full disk does not flood the output.
-                if (!appendFailing)
-                    printErr(Cli::tr("The reading could not be written to %1: %2").arg(file, e.text()));
-                appendFailing = true;
-                status = worse(status, ExitNotStored);
+
+    // One logger per meter, each with its session on a thread of its own and its own broker
+    // connection: one slow or dead meter never holds another up. The port's mapping in [Ports]
+    // is read at every opening, so a meter mapped anew while logging is found.
+    std::vector<std::unique_ptr<ReadingLogger>> loggers;
+    std::vector<std::unique_ptr<ReadingPublisher>> publishers;
+    const QString ini = settingsFilePath();
+    for (const MeterOptions& m : o.meters) {
+        LoggerSettings settings;
+        settings.pool = o.pool;
+        settings.report = m.report;
+        settings.port = m.port;
+        settings.usb = m.usb;
+        settings.intervalSeconds = o.intervalSeconds;
+        settings.count = o.count;
+        settings.onMeterChange = o.onMeterChange;
+        auto logger = std::make_unique<ReadingLogger>(settings, [ini] { return PortNameMap::fromSettingsFile(ini); });
+        printErr(whose(*logger, Cli::tr("logging to %1").arg(logger->reportPath())));
+        // The broker is told about each reading after it is in the report; it never holds logging up.
+        if (o.mqtt) {
+            publishers.push_back(startPublisher(*o.mqtt));
+            logger->setPublisher(publishers.back().get());
+        }
+        loggers.push_back(std::move(logger));
+    }
+    ::pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
+
+    QObject events;
+    const auto allDone = [&] {
+        return std::all_of(loggers.begin(), loggers.end(), [](const auto& l) { return l->isDone(); });
+    };
+    for (const auto& owned : loggers) {
+        ReadingLogger& logger = *owned;
+        QObject::connect(&logger, &ReadingLogger::event, &events, [&logger, &whose](const LoggerEvent& e) {
+            const QString port = logger.settings().port;
+            switch (e.kind) {
+            case LoggerEvent::Kind::Stored:
+                printOut(whose(logger, Cli::tr("read %1").arg(DaysToDateTime(e.reading.dt).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))));
+                break;
+            case LoggerEvent::Kind::CannotOpen:
+                sayCannotOpen(port, e.detail);
+                break;
+            case LoggerEvent::Kind::OpensAgain:
+                printErr(Cli::tr("%1 opens again").arg(port));
+                break;
+            case LoggerEvent::Kind::NoAnswer:
+                printErr(whose(logger, Cli::tr("Cannot read the data!")));
+                break;
+            case LoggerEvent::Kind::OutOfStep:
+                printErr(whose(logger, Cli::tr("The meter's replies came out of step (a repeated or stray reply on the line): the reading is refused")));
+                break;
+            case LoggerEvent::Kind::StoppedAnswering:
+                printErr(whose(logger, Cli::tr("The meter does not answer!")));
+                break;
+            case LoggerEvent::Kind::NotStored:
+                printErr(whose(logger, Cli::tr("The reading could not be written to %1: %2").arg(e.report, e.detail)));
+                break;
+            case LoggerEvent::Kind::StoredAgain:
+                break;
+            case LoggerEvent::Kind::MeterChanged:
+                printErr(whose(logger, Cli::tr("meter %1 answers where meter %2 did: its readings go to %3")
+                                           .arg(deviceNumberText(e.to), deviceNumberText(e.from), e.report)));
+                break;
+            case LoggerEvent::Kind::OtherMeter:
+                printErr(whose(logger, Cli::tr("meter %1 answers where meter %2 did: its reading is not stored in %3, which holds "
+                                               "meter %2's readings; logging stops (--on-meter-change new would go on in a "
+                                               "report of its own)")
+                                           .arg(deviceNumberText(e.to), deviceNumberText(e.from), e.report)));
+                break;
             }
-            break;
-        }
-        if (stopRequested || (o.count >= 0 && cycles >= o.count) || o.intervalSeconds == 0) {
-            finish();
-            return;
-        }
-        // Readings start on the interval's beat; a reading longer than the interval drops beats.
-        due += qint64(o.intervalSeconds) * 1000;
-        if (due < schedule.elapsed())
-            due = schedule.elapsed();
-        QTimer::singleShot(std::chrono::milliseconds(due - schedule.elapsed()), &events, startCycle);
-    });
+        });
+        QObject::connect(&logger, &ReadingLogger::done, &events, [&] {
+            if (allDone())
+                QCoreApplication::exit(0);
+        });
+    }
     // A stop request ends the run between records; one that comes during a reading waits for it.
     QTimer stopWatch;
     QObject::connect(&stopWatch, &QTimer::timeout, &events, [&] {
-        if (stopRequested && !cycle.running())
-            finish();
+        if (stopRequested)
+            for (const auto& logger : loggers)
+                logger->requestStop();
     });
     stopWatch.start(100);
-    QTimer::singleShot(0, &events, startCycle);
+    for (const auto& logger : loggers)
+        logger->start();
     QCoreApplication::exec();
 
-    if (publisher) {
+    for (std::size_t i = 0; i < publishers.size(); ++i) {
         // A run of one reading (cron) ends before its connection is up: the end connects and
         // waits for the broker to take what is left, for a bounded time.
-        const qint64 unpublished = publisher->stop(o.mqttWaitSeconds * 1000, ReadingPublisher::Flush::ConnectingFirst);
+        const qint64 unpublished = publishers[i]->stop(o.mqttWaitSeconds * 1000, ReadingPublisher::Flush::ConnectingFirst);
         if (unpublished > 0)
-            printErr(Cli::tr("MQTT: %1 readings of the report not yet published; the next run with --mqtt publishes them")
-                         .arg(unpublished));
+            printErr(whose(*loggers[i], Cli::tr("MQTT: %1 readings of the report not yet published; the next run with --mqtt publishes them")
+                                            .arg(unpublished)));
     }
-    printErr(Cli::tr("stored %1 of %2 readings").arg(stored).arg(cycles));
+    long stored = 0, readings = 0;
+    int status = 0;
+    for (const auto& logger : loggers) {
+        if (several)
+            printErr(whose(*logger, Cli::tr("stored %1 of %2 readings in %3").arg(logger->stored()).arg(logger->readings()).arg(logger->reportPath())));
+        stored += logger->stored();
+        readings += logger->readings();
+        status = std::max(status, static_cast<int>(logger->worst()));
+    }
+    printErr(Cli::tr("stored %1 of %2 readings").arg(stored).arg(readings));
     return status;
 }
 

@@ -573,6 +573,12 @@ bool SaveReportUnderName(const QString& poolDir, const QString& oldName, const Q
         return false;
     }
     QFile::remove(from);
+    // The record of the meter whose readings these are goes with them; one left beside the
+    // new name by an earlier report of that name is no longer true.
+    const QString fromMeter = ChangeFileExt(from, QStringLiteral(".meter"));
+    const QString toMeter = ChangeFileExt(to, QStringLiteral(".meter"));
+    if (::rename(QFile::encodeName(fromMeter).constData(), QFile::encodeName(toMeter).constData()) != 0)
+        ::unlink(QFile::encodeName(toMeter).constData());
     return true;
 }
 
@@ -586,7 +592,7 @@ QList<DeleteFailure> DeleteReport(const QString& poolDir, const QString& reportF
 {
     QList<DeleteFailure> failures;
     const QString base = ChangeFileExt(reportFileName, QString());
-    for (const char* ext : {".dat", ".tmp", ".txt"}) {
+    for (const char* ext : {".dat", ".tmp", ".txt", ".meter"}) {
         const QString path = ReportFilePath(poolDir, base + QLatin1String(ext));
         QFile file(path);
         if (file.remove())

@@ -118,7 +118,7 @@ struct DeleteFailure {
     QString reason;
 };
 
-// Deletes <base>.dat, <base>.tmp and <base>.txt in that order; reportFileName is the listed
+// Deletes <base>.dat, <base>.tmp, <base>.txt and <base>.meter (the meter it held) in that order; reportFileName is the listed
 // name with its extension. Files that do not exist are skipped silently; every file that exists
 // and could not be deleted is returned, and the others are deleted all the same.
 QList<DeleteFailure> DeleteReport(const QString& poolDir, const QString& reportFileName);

@@ -196,7 +196,7 @@ TEST(SharedPoolLog, ANameIsCheckedWithoutItsBlanks)
     const ProcessResult r = runProcess(QStringLiteral(KELMORA_CLI),
                                        {"log", sim.devicePath(), "--interval", "0", "--report", "  Cellar ", "--pool", pool});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QDir(pool).entryList(QDir::Files | QDir::Hidden), QStringList{"Cellar.dat"});
+    EXPECT_EQ(QDir(pool).entryList(QDir::Files | QDir::Hidden), (QStringList{"Cellar.dat", "Cellar.meter"}));
     EXPECT_EQ(QFileInfo(QDir(pool).filePath("Cellar.dat")).size(), 12);
 }
 
