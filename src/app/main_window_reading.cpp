@@ -168,6 +168,9 @@ void MainWindow::storeReading(const MeterReading& reading, bool byHand)
         broker_->follow(workingReport_.path());
         workingReport_.append(reading.record());
         broker_->readingStored(reading);
+        // The number shown (and in the report's title, its exports and printouts) is that of
+        // the meter whose readings the working report holds, also right after a change of meter.
+        readingPanel_->setMeterNumber(deviceNumberText(reading.serialNumber));
         appendFailing_ = false;
         sayAutomaticReadingBack();
         readingPanel_->showReading(static_cast<int16_t>(reading.humidity), static_cast<int16_t>(reading.temperature));

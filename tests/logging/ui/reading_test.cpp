@@ -128,12 +128,16 @@ TEST_F(Reading, ChangeOfMeterWithEachAnswer)
         EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Warning),
                   QStringList{"Изменился номер прибора. Сохранить старый отчет ?"});
         EXPECT_EQ(size("temp.dat"), c.tempSize) << int(c.answer);
+        // The number shown is that of the meter whose readings the working report holds.
         if (c.answer == Dialogs::Answer::Yes) {
             EXPECT_EQ(dialogs.texts(FakeDialogs::Kind::Message),
                       QStringList{"Введите новое имя отчета и нажмите кнопку Сохранить"});
             EXPECT_EQ(form().workingReport().meter(), 1);
+            EXPECT_EQ(readingControls().meterNumber()->text(), "0001");
         } else {
             EXPECT_EQ(form().workingReport().meter(), 2);
+            EXPECT_EQ(readingControls().meterNumber()->text(), "0002");
+            EXPECT_EQ(form().document().state().DeviceNumberText, "0002") << "the report's title names it too";
         }
     }
 }
