@@ -28,6 +28,14 @@ std::vector<MeasurementRecord> recs(std::initializer_list<int> numbers)
     return out;
 }
 
+// Another reading of the same second as rec(i): not the same record.
+MeasurementRecord otherOfItsTime(int i)
+{
+    MeasurementRecord r = rec(i);
+    r.RH = int16_t(r.RH + 500);
+    return r;
+}
+
 TEST(PublishedPositionFile, SitsBesideTheReportAndRoundTrips)
 {
     EXPECT_EQ(PublishedPositionPath("/pool/hall.dat"), "/pool/hall.mqtt");
@@ -80,6 +88,12 @@ struct ResumeCase {
     qint64 resume;
 };
 
+// A failing case is named by what it does to the report.
+void PrintTo(const ResumeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class Resume : public ::testing::TestWithParam<ResumeCase> {};
 
 TEST_P(Resume, GoesOnFromASafePoint)
@@ -97,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(ReportStates, Resume, ::testing::Values(
     ResumeCase{"shortened below the position, the record gone", {5, rec(4)}, recs({0, 1, 2}), 3},
     ResumeCase{"replaced by a newer report", {5, rec(4)}, recs({10, 11}), 0},
     ResumeCase{"replaced by an older report and grown", {2, rec(50)}, recs({0, 1, 2, 60, 61}), 3},
-    ResumeCase{"emptied", {5, rec(4)}, recs({}), 0}));
+    ResumeCase{"emptied", {5, rec(4)}, recs({}), 0},
+    // The record is gone but another of its very time is there: it counts as at or before it,
+    // the next second's does not.
+    ResumeCase{"the record gone, another of its time kept", {3, rec(2)}, {rec(0), rec(1), otherOfItsTime(2), rec(3)}, 3}));
 
 TEST(PositionAfterRewrite, NoReadingNotYetPublishedIsLeftBehind)
 {
@@ -122,8 +139,9 @@ TEST(PositionAfterRewrite, NoReadingNotYetPublishedIsLeftBehind)
         const PublishedPosition moved = PositionAfterRewrite(at, c.before, c.after);
         EXPECT_EQ(moved.records, c.resume) << c.what;
         EXPECT_EQ(moved.last.has_value(), c.resume > 0) << c.what;
-        if (moved.last && c.resume > 0)
+        if (moved.last && c.resume > 0) {
             EXPECT_EQ(std::memcmp(&*moved.last, &c.after[size_t(c.resume - 1)], kRecordSize), 0) << c.what;
+        }
     }
 }
 

@@ -366,6 +366,36 @@ TEST(ClimateAnalysis, ExcursionsEndInsideAtAGapOrWithoutData)
     EXPECT_DOUBLE_EQ(a.limits[3].share, 10.0 / 90);
 }
 
+TEST(ClimateAnalysis, AReadingAtAThresholdIsInsideAndOneHundredthBeyondIsOut)
+{
+    // Between two readings well inside, one reading of 10 minutes at a threshold or one hundredth
+    // of a unit beyond it (the meter's resolution), for each of the four limits: only beyond it
+    // is it an excursion, as the table colours only beyond it.
+    struct Case {
+        std::size_t limit;  // 0 humidity low, 1 humidity high, 2 temperature low, 3 temperature high
+        double rh, t;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {0, 30.00, 22.5, false}, {0, 29.99, 22.5, true},  //
+        {1, 60.00, 22.5, false}, {1, 60.01, 22.5, true},  //
+        {2, 45.00, 20.00, false}, {2, 45.00, 19.99, true},  //
+        {3, 45.00, 25.00, false}, {3, 45.00, 25.01, true},
+    };
+    ClimateAnalysisOptions options;
+    options.thresholds = {30, 60, 20, 25};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit << ": " << c.rh << " %, " << c.t << " °C");
+        const ClimateAnalysis a = Log().add(600, 45, 22.5).add(610, c.rh, c.t).add(620, 45, 22.5).analyse(600, 629, options);
+        ASSERT_EQ(a.limits.size(), 4u);
+        for (std::size_t k = 0; k < a.limits.size(); ++k) {
+            const bool expected = c.beyond && k == c.limit;
+            EXPECT_EQ(a.limits[k].excursions, expected ? 1 : 0) << "limit " << k;
+            EXPECT_EQ(a.limits[k].minutes, expected ? 10 : 0) << "limit " << k;
+        }
+    }
+}
+
 TEST(ClimateAnalysis, ANoDataMarkEndsAnExcursionOfItsChannel)
 {
     // Temperatures above 25 at 10:00 and 10:10, no valid temperature at 10:20, above again at
