@@ -144,8 +144,10 @@ bool RegisterProtocol::attempt(uint8_t address, uint16_t reg, bool usb, bool che
     // ask again.
     const bool awaitOwed = count && slowMeter_ && paid_ == 0 && !owed_.empty() && owed_.back().reg == reg
         && clockMs(clock_) - lastRequestMs_ < SlowReplyLimitMs;
-    // The register the bytes read answer, by the ledger (a line that cannot count: the one asked).
-    std::optional<uint16_t> answers = count ? std::nullopt : std::optional<uint16_t>(reg);
+    // The register the bytes read answer, by the ledger (a line that cannot count: the one asked);
+    // a counting line whose ledger owes nothing reads bytes that answer no request.
+    bool answersARequest = !count;
+    uint16_t answers = reg;
     try {
         if (!awaitOwed)
             transfer(usb, reg);
@@ -156,8 +158,10 @@ bool RegisterProtocol::attempt(uint8_t address, uint16_t reg, bool usb, bool che
             line_.Read(rest.data(), FrameSize - paid_, true);
             followLine();
         }
-        if (count && !owed_.empty())
+        if (count && !owed_.empty()) {
+            answersARequest = true;
             answers = owed_.front().reg;
+        }
         line_.Read(reply_.data(), 6, true);
     } catch (const ComError&) {
         reply_.fill(0);
@@ -173,7 +177,7 @@ bool RegisterProtocol::attempt(uint8_t address, uint16_t reg, bool usb, bool che
     if (ok && checkEcho)
         ok = reply_[0] == request_[0] && reply_[1] == request_[1];
     // A reply that pays a request for another register never passes for this one's.
-    if (ok && answers != reg)
+    if (ok && (!answersARequest || answers != reg))
         ok = false;
     if (ok)
         return true;

@@ -281,7 +281,6 @@ TEST_F(MainWindowTest, StatusBarShowsTheHintUnderThePointer)
 TEST_F(MainWindowTest, LogoPanelAndAboutBoxOpenTheMakersAddresses)
 {
     startAndShow();
-    MainWindow& f = form();
     EXPECT_EQ(mainControls().logoPanel()->cursor().shape(), Qt::PointingHandCursor);
     gui::mouseClick(mainControls().logoPanel());
     AboutBoxControls(windows->aboutBox()).writeEMailButton()->click();

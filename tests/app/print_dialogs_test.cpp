@@ -51,12 +51,10 @@ TEST(PrintDialogs, TheTablesDialogOffersARangeButNoListOfPages)
         EXPECT_FALSE(s.listShown);
         // Printing into a file shows as one more entry of the printer list, and the file's
         // properties (paper size, orientation) are offered as a printer's are.
-        if (!toFile)
-            EXPECT_TRUE(s.printers.filter(QStringLiteral("PDF")).isEmpty()) << s.printers.join('|').toStdString();
-        else
-            EXPECT_FALSE(s.printers.filter(QStringLiteral("PDF")).isEmpty()) << s.printers.join('|').toStdString();
-        if (toFile)
+        EXPECT_EQ(s.printers.filter(QStringLiteral("PDF")).isEmpty(), !toFile) << s.printers.join('|').toStdString();
+        if (toFile) {
             EXPECT_TRUE(s.propertiesOffered);
+        }
     }
 }
 

@@ -117,9 +117,11 @@ TEST(CliLanguage, HelpInTheLocalesLanguage)
     EXPECT_EQ(en.out.count('\n'), ru.out.count('\n')) << "the same lines in both languages";
     EXPECT_FALSE(en.out.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]")))) << en.out.toStdString();
     // Each command's line in Russian: its syntax, then a Russian description.
-    for (const QString& line : ru.out.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("  ")))
+    for (const QString& line : ru.out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("  "))) {
             EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\s{3}[а-я]")))) << line.toStdString();
+        }
+    }
     const ProcessResult detect = runProcess(russian.environment("ru_RU.UTF-8"), QStringLiteral(KELMORA_CLI), {"detect", "--help"});
     EXPECT_EQ(detect.out, QStringLiteral("использование: kelmora-cli detect [--usb]         найти прибор среди двадцати имен портов\n"));
 }

@@ -40,8 +40,9 @@ int reported(std::vector<Logger>& loggers)
 {
     int total = 0;
     for (Logger& l : loggers) {
-        if (l.process->state() != QProcess::NotRunning)
+        if (l.process->state() != QProcess::NotRunning) {
             EXPECT_TRUE(l.process->waitForFinished(120000));
+        }
         EXPECT_EQ(l.process->exitCode(), 0) << l.process->readAllStandardError().toStdString();
         total += static_cast<int>(l.process->readAllStandardOutput().count("read "));
     }

@@ -76,7 +76,8 @@ TEST(MeterSim, ByteFaultsNeverGiveAWrongReading)
                 EXPECT_EQ(r.exitCode, 1) << what;
                 EXPECT_EQ(r.err, refused) << what;
             }
-            if (c.faults.first() == "--delay")
+            if (c.faults.first() == "--delay") {
                 EXPECT_EQ(r.out, right) << what << ": a meter that is slow every time is read";
+            }
         }
 }

@@ -194,9 +194,10 @@ TEST(ReportCli, CorruptInputNeverCrashes)
                                    QStringLiteral("--format"), QLatin1String(format), QStringLiteral("--out"),
                                    dir.filePath(QStringLiteral("out"))});
                 EXPECT_EQ(r.exitCode, 0) << name << ' ' << mode << ' ' << r.err.toStdString();
-                if (QLatin1String(name) == QLatin1String("special.dat"))
+                if (QLatin1String(name) == QLatin1String("special.dat")) {
                     EXPECT_TRUE(r.err.contains(QStringLiteral("4 of 6 records have no valid time stamp and are left out")))
                         << r.err.toStdString();
+                }
             }
         }
         // Such a file is damaged: prepare leaves it as it is unless forced to drop the damage.

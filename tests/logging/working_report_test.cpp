@@ -38,8 +38,9 @@ TEST_P(ReportNames, UsableOrNot)
     const NameCase c = GetParam();
     const auto problem = ReportNameProblem(QString::fromUtf8(c.name));
     EXPECT_EQ(!problem.has_value(), c.usable) << c.name << ": " << problem.value_or("").toStdString();
-    if (problem)
+    if (problem) {
         EXPECT_FALSE(problem->isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,8 +151,9 @@ TEST(WorkingReport, AChangeOfMeterKeepsTheOldReadingsOrAsks)
         PoolWithScratch pool;
         if (*c.otherReport)
             write(pool.path(QString::fromUtf8(c.otherReport) + ".dat"), "another-report");
-        if (*c.savedName)
+        if (*c.savedName) {
             ASSERT_TRUE(pool.report.saveUnder(QString::fromUtf8(c.savedName)));
+        }
         const WorkingReport::MeterChangeOutcome outcome = pool.report.meterRead(2222, QString::fromUtf8(c.typed));
         EXPECT_EQ(outcome.change, c.change);
         if (c.change == WorkingReport::MeterChange::AnswerNeeded) {
@@ -161,13 +163,16 @@ TEST(WorkingReport, AChangeOfMeterKeepsTheOldReadingsOrAsks)
             EXPECT_EQ(pool.report.name(), kScratchReportName) << "the new meter starts a scratch report";
             EXPECT_FALSE(QFile::exists(pool.path("temp.dat")));
         }
-        if (*c.holdsOldReadings)
+        if (*c.holdsOldReadings) {
             EXPECT_EQ(read(pool.path(QString::fromUtf8(c.holdsOldReadings))), pool.oldReadings);
+        }
         EXPECT_EQ(!outcome.keptUnder.isEmpty(), c.recovered) << outcome.keptUnder.toStdString();
-        if (c.recovered)
+        if (c.recovered) {
             EXPECT_EQ(read(pool.path(outcome.keptUnder)), pool.oldReadings);
-        if (*c.otherReport)
+        }
+        if (*c.otherReport) {
             EXPECT_EQ(read(pool.path(QString::fromUtf8(c.otherReport) + ".dat")), "another-report");
+        }
     }
 
     // The answers to the question: "Нет" starts afresh, a closed box only takes the new meter.

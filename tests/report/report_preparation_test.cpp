@@ -463,8 +463,9 @@ TEST_P(PrepareDamagedFile, IsRewrittenWithoutTheDamageOnlyWhenAgreed)
         EXPECT_EQ(kept.size(), qsizetype(records.size()) - c.expectedImpossible) << c.name;
         for (qsizetype i = 0; i < kept.size(); ++i) {
             EXPECT_TRUE(IsPossibleTimeStamp(kept[i].dt)) << c.name;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(kept[i - 1].dt, kept[i].dt) << c.name;
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FakeDialogs : public Dialogs {
@@ -97,13 +98,14 @@ public:
 private:
     void record(Kind kind, const QString& text) { shown.push_back({kind, text, scopedOwner()}); }
 
+    // The next queued answer, or the fallback when none is queued.
     template <typename T>
     static T take(std::deque<T>& queue, T fallback)
     {
-        if (queue.empty())
-            return fallback;
-        T value = queue.front();
-        queue.pop_front();
-        return value;
+        if (!queue.empty()) {
+            fallback = std::move(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
     }
 };

@@ -27,10 +27,12 @@ TEST_P(HumidityAxis, Range)
     EXPECT_EQ(r.manualFieldsEnabled, c.mode == kAxisManual);
     ASSERT_EQ(r.minimum.has_value(), c.minimum.has_value());
     ASSERT_EQ(r.maximum.has_value(), c.maximum.has_value());
-    if (c.minimum)
+    if (c.minimum) {
         EXPECT_NEAR(*r.minimum, *c.minimum, 1e-12);
-    if (c.maximum)
+    }
+    if (c.maximum) {
         EXPECT_NEAR(*r.maximum, *c.maximum, 1e-12);
+    }
 }
 
 const HumidityCase humidityCases[] = {

@@ -148,8 +148,9 @@ TEST(WmfPaintDevice, ThePaintersClipIsTheMetafilesClip)
             functions.push_back(r.function);
         if (r.function == 0x0416)
             clip = r.words;
-        if (r.function == 0x0127)
+        if (r.function == 0x0127) {
             EXPECT_EQ(int16_t(r.words.at(0)), -1) << "the state saved last";
+        }
     }
     EXPECT_EQ(functions, (std::vector<uint16_t>{0x001E, 0x0416, 0x0325, 0x0127, 0x0325}));
     // Bottom, right, top, left, the right and bottom edges exclusive, moved by the translation.

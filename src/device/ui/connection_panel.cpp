@@ -153,6 +153,7 @@ void ConnectionPanel::checkConnection()
             switch (result->end.kind) {
             case SessionEnd::Kind::StoppedAnswering:
                 fatal_.deviceNotResponding();
+                return;  // not reached: the program ends there
             case SessionEnd::Kind::CannotOpen:
                 emit meterSilent();
                 dialogs_.error(DeviceText::CannotOpenPort);

@@ -79,8 +79,9 @@ TEST_F(SaveTable, EachEntryForcesItsExtensionAndWriter)
         SCOPED_TRACE(c.entry);
         save(c.entry, c.typed);
         EXPECT_TRUE(bytes(c.written).startsWith(c.starts));
-        if (QString(c.typed) != c.written)
+        if (QString(c.typed) != c.written) {
             EXPECT_FALSE(QFileInfo::exists(path(c.typed)));
+        }
         EXPECT_FALSE(form().waitWindow()->isVisible());
     }
     EXPECT_EQ(WaitWindowControls(*form().waitWindow()).text()->text(), "Подождите, идет сохранение отчета...");
