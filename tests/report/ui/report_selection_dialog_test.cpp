@@ -45,12 +45,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Readable strings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // The day count of a wall-clock time, as the program composes one.
