@@ -2,7 +2,7 @@
 // change the overrides in section [Ports] of kelmora.ini in the data directory, which the
 // listing names last.
 #include "platform/app_paths.h"
-#include "platform/profile_file.h"
+#include "platform/settings.h"
 #include "cli/cli_meter.h"
 #include "cli/cli_text.h"
 #include "cli/command.h"
@@ -17,7 +17,6 @@ constexpr const char* Usage = QT_TRANSLATE_NOOP("Cli", "ports [--map NAME DEVICE
 int run(const QStringList& args)
 {
     ProfileFile ini(settingsFilePath());
-    const QString section = QStringLiteral("Ports");
     if (!args.isEmpty()) {
         const bool map = args.front() == QLatin1String("--map") && args.size() == 3;
         const bool unmap = args.front() == QLatin1String("--unmap") && args.size() == 2;
@@ -46,13 +45,17 @@ int run(const QStringList& args)
             printErr(Cli::tr("kelmora-cli ports: --map %1 needs a device path").arg(*at));
             return ExitUsage;
         }
-        if (unmap && !ini.hasKey(section, *at)) {
+        if (unmap && !HasPortOverride(ini, *at)) {
             printErr(Cli::tr("kelmora-cli ports: %1 is not mapped; it opens %2")
                          .arg(*at, PortNameMap::defaultDevicePath(*at)));
             return 0;
         }
-        const bool written = map ? ini.writeString(section, *at, args[2]) : ini.removeKey(section, *at);
-        if (!written) {
+        try {
+            if (map)
+                WritePortOverride(ini, *at, args[2]);
+            else
+                RemovePortOverride(ini, *at);
+        } catch (const SettingsFileError&) {
             printErr(Cli::tr("Unable to write to %1").arg(ini.path()));
             return 1;
         }

@@ -1,6 +1,6 @@
 #include "device/port_names.h"
 
-#include "platform/profile_file.h"
+#include "platform/settings.h"
 
 const QStringList& portNames()
 {
@@ -21,15 +21,7 @@ PortNameMap::PortNameMap(const QMap<QString, QString>& overrides)
 
 PortNameMap PortNameMap::fromSettingsFile(const QString& iniPath)
 {
-    const ProfileFile ini(iniPath);
-    QMap<QString, QString> overrides;
-    const QString section = QStringLiteral("Ports");
-    for (const QString& key : ini.keys(section)) {
-        const QString device = ini.readString(section, key);
-        if (!device.isEmpty())
-            overrides.insert(key, device);
-    }
-    return PortNameMap(overrides);
+    return PortNameMap(ReadPortOverrides(ProfileFile(iniPath)));
 }
 
 QString PortNameMap::defaultDevicePath(const QString& name)

@@ -1,10 +1,12 @@
-// The settings file kelmora.ini: the sixteen keys of section "Kel", their defaults, and
-// reading and writing them in their fixed order.
+// The settings file kelmora.ini, section by section: the sixteen keys of [Kel], the broker of
+// [Mqtt] and the port overrides of [Ports]. Each section's keys, their defaults and the rules
+// of their values are declared once in settings.cpp and read and written from there only.
 #pragma once
 
 #include "platform/display_mode.h"
 #include "platform/profile_file.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -59,3 +61,41 @@ KelSettings ReadKelSettings(const ProfileFile& file);
 // texts through BlanksToZeros). Stops at the first key the file refuses and throws
 // SettingsFileError; the keys before it stay written.
 void WriteKelSettings(ProfileFile& file, const KelSettings& values);
+
+// Section [Mqtt]: where the window publishes its readings. The password is never in the file
+// (see publish/mqtt_target.h).
+struct MqttSettings {
+    QString url;            // "Url": mqtt[s]://HOST[:PORT]/PREFIX; empty or blank: nothing is published
+    QString user;           // "User": empty, no login
+    QString caFile;         // "CaFile": the certificate authority for mqtts://, blanks around it removed
+    bool discovery = true;  // "Discovery": Home Assistant discovery messages
+
+    friend bool operator==(const MqttSettings&, const MqttSettings&) = default;
+};
+
+namespace MqttSettingsKeys {
+inline const QString Section = QStringLiteral("Mqtt");
+const QStringList& order();
+}  // namespace MqttSettingsKeys
+
+// Every key of [Mqtt]; a missing file, section or key gives its default, as does a Discovery
+// that is not an integer.
+MqttSettings ReadMqttSettings(const ProfileFile& file);
+// Writes every key of [Mqtt] in order; throws SettingsFileError as WriteKelSettings does.
+void WriteMqttSettings(ProfileFile& file, const MqttSettings& values);
+
+// Section [Ports]: a name of the port list pointed at another device (key: the name as the
+// file has it, compared without regard to case; value: the device path).
+namespace PortSettingsKeys {
+inline const QString Section = QStringLiteral("Ports");
+}  // namespace PortSettingsKeys
+
+// The overrides, by name as the file spells it; a key without a value overrides nothing and is
+// left out.
+QMap<QString, QString> ReadPortOverrides(const ProfileFile& file);
+// Whether the file has a line for the name (with or without a value).
+bool HasPortOverride(const ProfileFile& file, const QString& name);
+// Points the name at the device, in place of its line when it has one; throws SettingsFileError.
+void WritePortOverride(ProfileFile& file, const QString& name, const QString& device);
+// Removes every line of the name; throws SettingsFileError.
+void RemovePortOverride(ProfileFile& file, const QString& name);

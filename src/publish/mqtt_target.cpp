@@ -1,6 +1,6 @@
 #include "publish/mqtt_target.h"
 
-#include "platform/profile_file.h"
+#include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,15 +78,15 @@ QString MqttPasswordFromEnvironment()
 
 std::optional<MqttTarget> ReadMqttTarget(const ProfileFile& settings, QString* problem)
 {
-    const QString url = settings.readString(kMqttSection, QStringLiteral("Url"));
-    if (url.trimmed().isEmpty())
+    const MqttSettings section = ReadMqttSettings(settings);
+    if (section.url.trimmed().isEmpty())
         return std::nullopt;
-    std::optional<MqttTarget> t = ParseMqttUrl(url, problem);
+    std::optional<MqttTarget> t = ParseMqttUrl(section.url, problem);
     if (!t)
         return std::nullopt;
-    t->user = settings.readString(kMqttSection, QStringLiteral("User"));
-    t->caFile = settings.readString(kMqttSection, QStringLiteral("CaFile")).trimmed();
-    t->discovery = settings.readBool(kMqttSection, QStringLiteral("Discovery"), true);
+    t->user = section.user;
+    t->caFile = section.caFile;
+    t->discovery = section.discovery;
     t->password = MqttPasswordFromEnvironment();
     return t;
 }

@@ -31,10 +31,10 @@ inline const QString kDefaultMqttPrefix = QStringLiteral("kelmora");
 // for kelmora-cli's usage message and the window's status bar).
 std::optional<MqttTarget> ParseMqttUrl(const QString& url, QString* problem = nullptr);
 
-// The section [Mqtt] of kelmora.ini: Url (empty or missing: nothing is published), User,
-// CaFile (see MqttCaFileProblem) and Discovery (default 1). The password comes from KELMORA_MQTT_PASSWORD. Nothing when there is
-// no Url; *problem says why a Url that is there cannot be used.
-inline const QString kMqttSection = QStringLiteral("Mqtt");
+// The broker section [Mqtt] of kelmora.ini names (platform/settings.h): Url (empty or missing:
+// nothing is published), User, CaFile (see MqttCaFileProblem) and Discovery (default 1). The
+// password comes from KELMORA_MQTT_PASSWORD. Nothing when there is no Url; *problem says why a
+// Url that is there cannot be used.
 std::optional<MqttTarget> ReadMqttTarget(const ProfileFile& settings, QString* problem = nullptr);
 
 // Why a certificate authority file cannot serve (English, translated like the URL problems):

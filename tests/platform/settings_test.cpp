@@ -3,9 +3,13 @@
 #include "support/file_bytes.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -103,6 +107,128 @@ TEST_F(SettingsFileTest, ARefusedWriteThrowsUnableToWriteWithThePath)
         EXPECT_EQ(QString::fromUtf8(e.what()), e.message());
     }
     EXPECT_EQ(contents(), "[Kel]\nPort=4\n");
+}
+
+TEST_F(SettingsFileTest, KelValuesSurviveARoundTripAmongOtherLines)
+{
+    write("; Kelmora\n[Ports]\nCOM3=/dev/pts/4\n\n[kel]\n; thresholds\nPort=1\nmine=keep\n\n[Mqtt]\nUrl=x\n");
+    KelSettings s;
+    s.ortanel = 7;
+    s.portIndex = 19;
+    s.minHumidity = "+12,5";
+    s.maxHumidity = "+80,0";
+    s.minTemperature = "-05,0";
+    s.maxTemperature = "+30,5";
+    s.interval = "3600";
+    s.displayMode = DisplayMode::DewPoint;
+    s.humidityAxisMode = 0;
+    s.temperatureAxisMode = 1;
+    s.humidityAxisMin = "+10,0";
+    s.humidityAxisMax = "090,0";
+    s.temperatureAxisMin = "-20,0";
+    s.temperatureAxisMax = "040,0";
+    s.colorChart = false;
+    s.usb = true;
+    ProfileFile file(path());
+    WriteKelSettings(file, s);
+    EXPECT_EQ(ReadKelSettings(ProfileFile(path())), s);
+    const QByteArray after = contents();
+    EXPECT_TRUE(after.startsWith("; Kelmora\n[Ports]\nCOM3=/dev/pts/4\n\n[kel]\n; thresholds\nPort=19\nmine=keep\n"))
+        << after.toStdString();
+    EXPECT_TRUE(after.endsWith("\n[Mqtt]\nUrl=x\n")) << after.toStdString();
+}
+
+TEST_F(SettingsFileTest, MqttMissingKeysGiveTheirDefaults)
+{
+    EXPECT_EQ(ReadMqttSettings(ProfileFile(path())), MqttSettings{}) << "no file";
+    write("[Kel]\nUrl=mqtt://not.here/x\n[Mqtt]\nUser=anna\n");
+    const MqttSettings s = ReadMqttSettings(ProfileFile(path()));
+    EXPECT_EQ(s.url, "") << "a key of another section is not the broker's";
+    EXPECT_EQ(s.user, "anna");
+    EXPECT_EQ(s.caFile, "");
+    EXPECT_TRUE(s.discovery);
+}
+
+TEST_F(SettingsFileTest, MqttValuesFollowTheirKindsRules)
+{
+    struct Case {
+        const char* discovery;
+        bool expected;
+    };
+    // Discovery: an integer, any non-zero one is on; anything else is the default, on.
+    for (const Case c :
+         {Case{"0", false}, Case{"1", true}, Case{"2", true}, Case{"0x0", false}, Case{"no", true}, Case{"", true}}) {
+        SCOPED_TRACE(c.discovery);
+        write(QByteArray("[MQTT]\nurl=  mqtt://broker.lan/museum \ncafile=\" \t/etc/ca.pem \"\nDISCOVERY=")
+              + c.discovery + "\n");
+        const MqttSettings s = ReadMqttSettings(ProfileFile(path()));
+        EXPECT_EQ(s.url, "mqtt://broker.lan/museum");
+        EXPECT_EQ(s.caFile, "/etc/ca.pem") << "blanks inside the quotes go too";
+        EXPECT_EQ(s.discovery, c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, MqttValuesSurviveARoundTripAmongOtherLines)
+{
+    write("[Kel]\nPort=2\n[Mqtt]\n; the broker\nUrl=mqtt://old/x\nQos=1\n[Ports]\nCOM1=/dev/pts/2\n");
+    const MqttSettings s{"mqtts://broker.lan:8884/hall", "anna", "/etc/ssl/ca.pem", false};
+    ProfileFile file(path());
+    WriteMqttSettings(file, s);
+    EXPECT_EQ(ReadMqttSettings(ProfileFile(path())), s);
+    EXPECT_EQ(contents(),
+              "[Kel]\nPort=2\n[Mqtt]\n; the broker\nUrl=mqtts://broker.lan:8884/hall\nQos=1\nUser=anna\n"
+              "CaFile=/etc/ssl/ca.pem\nDiscovery=0\n[Ports]\nCOM1=/dev/pts/2\n");
+    EXPECT_EQ(MqttSettingsKeys::order(), (QStringList{"Url", "User", "CaFile", "Discovery"}));
+}
+
+TEST_F(SettingsFileTest, PortOverridesAreTheSectionsKeysWithAValue)
+{
+    EXPECT_TRUE(ReadPortOverrides(ProfileFile(path())).isEmpty()) << "no file";
+    write(
+        "[Kel]\nCOM2=/dev/not-a-port\n[PORTS]\ncom1=/dev/pts/7\nCOM3=\n; COM4=/dev/x\n\\\\.\\COM13 = \"/dev/serial/by-id/usb-a\"\n");
+    const ProfileFile file(path());
+    const QMap<QString, QString> expected{{"com1", "/dev/pts/7"}, {"\\\\.\\COM13", "/dev/serial/by-id/usb-a"}};
+    EXPECT_EQ(ReadPortOverrides(file), expected);
+    EXPECT_TRUE(HasPortOverride(file, "COM1"));
+    EXPECT_TRUE(HasPortOverride(file, "COM3")) << "a line without a value is there, overriding nothing";
+    EXPECT_FALSE(HasPortOverride(file, "COM2"));
+    EXPECT_FALSE(HasPortOverride(file, "COM4"));
+}
+
+TEST_F(SettingsFileTest, PortOverridesAreWrittenInPlaceAndRemovedWhole)
+{
+    write("; mine\n[Ports]\nCOM1=/dev/pts/1\n; by hand\ncom2=/dev/pts/2\nCOM2=/dev/pts/9\n\n[Kel]\nPort=1\n");
+    ProfileFile file(path());
+    WritePortOverride(file, "COM1", "/dev/ttyUSB3");
+    WritePortOverride(file, "\\\\.\\COM20", "/dev/serial/by-id/usb-b");
+    RemovePortOverride(file, "COM2");
+    const QMap<QString, QString> expected{{"COM1", "/dev/ttyUSB3"}, {"\\\\.\\COM20", "/dev/serial/by-id/usb-b"}};
+    EXPECT_EQ(ReadPortOverrides(ProfileFile(path())), expected);
+    EXPECT_EQ(contents(),
+              "; mine\n[Ports]\nCOM1=/dev/ttyUSB3\n; by hand\n\\\\.\\COM20=/dev/serial/by-id/usb-b\n\n[Kel]\nPort=1\n");
+}
+
+TEST_F(SettingsFileTest, ARefusedWriteOfAnySectionThrowsAndChangesNothing)
+{
+    const QByteArray before = "[Kel]\nPort=4\n[Ports]\nCOM1=/dev/pts/1\n";
+    write(before);
+    QFile::setPermissions(path(), QFile::ReadOwner);
+    ProfileFile file(path());
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"Mqtt", [&] { WriteMqttSettings(file, MqttSettings{}); }},
+        {"map", [&] { WritePortOverride(file, "COM2", "/dev/pts/2"); }},
+        {"unmap", [&] { RemovePortOverride(file, "COM1"); }},
+    };
+    for (const auto& [what, writeIt] : writes) {
+        SCOPED_TRACE(what);
+        try {
+            writeIt();
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsFileError& e) {
+            EXPECT_EQ(e.message(), "Unable to write to " + path());
+        }
+        EXPECT_EQ(contents(), before);
+    }
 }
 
 struct ErrorTextCase {
