@@ -462,9 +462,12 @@ TEST_P(PrepareDamagedFile, IsRewrittenWithoutTheDamageOnlyWhenAgreed)
         EXPECT_EQ(FileBytes(file("d.dat")).size(), kept.size() * 12) << c.name;
         EXPECT_EQ(kept.size(), qsizetype(records.size()) - c.expectedImpossible) << c.name;
         for (qsizetype i = 0; i < kept.size(); ++i) {
-            EXPECT_TRUE(IsPossibleTimeStamp(kept[i].dt)) << c.name;
+            // The stamps are copied out of the packed records before the checks take them by reference.
+            const double stamp = kept[i].dt;
+            EXPECT_TRUE(IsPossibleTimeStamp(stamp)) << c.name;
             if (i > 0) {
-                EXPECT_LE(kept[i - 1].dt, kept[i].dt) << c.name;
+                const double before = kept[i - 1].dt;
+                EXPECT_LE(before, stamp) << c.name;
             }
         }
     }
