@@ -356,14 +356,9 @@ int run(const QStringList& args)
     std::vector<std::unique_ptr<ReadingPublisher>> publishers;
     const QString ini = settingsFilePath();
     for (const MeterOptions& m : o.meters) {
-        LoggerSettings settings;
-        settings.pool = o.pool;
-        settings.report = m.report;
-        settings.port = m.port;
-        settings.usb = m.usb;
-        settings.intervalSeconds = o.intervalSeconds;
-        settings.count = o.count;
-        settings.onMeterChange = o.onMeterChange;
+        const LoggerSettings settings{.pool = o.pool, .report = m.report, .port = m.port, .usb = m.usb,
+                                      .intervalSeconds = o.intervalSeconds, .count = o.count,
+                                      .onMeterChange = o.onMeterChange};
         auto logger = std::make_unique<ReadingLogger>(settings, [ini] { return PortNameMap::fromSettingsFile(ini); });
         printErr(whose(*logger, Cli::tr("logging to %1").arg(logger->reportPath())));
         // The broker is told about each reading after it is in the report; it never holds logging up.

@@ -130,12 +130,16 @@ void ReadingLogger::storeReading(const MeterReading& reading)
 {
     try {
         // The report holds one meter's readings: the first reading of a new or empty report
-        // fixes its meter; a reading of another one is never mixed in.
-        const std::optional<uint16_t> meter = ReportMeter(settings_.pool, report_);
-        if (meter && *meter != reading.serialNumber) {
+        // fixes its meter; a reading of another one is never mixed in. The meter is looked up
+        // once per report; this logger is the one that records it from then on.
+        if (!reportMeterKnown_) {
+            reportMeter_ = ReportMeter(settings_.pool, report_);
+            reportMeterKnown_ = true;
+        }
+        if (reportMeter_ && *reportMeter_ != reading.serialNumber) {
             LoggerEvent e;
             e.reading = reading;
-            e.from = *meter;
+            e.from = *reportMeter_;
             e.to = reading.serialNumber;
             if (settings_.onMeterChange == OnMeterChange::Stop) {
                 e.kind = LoggerEvent::Kind::OtherMeter;
@@ -146,13 +150,15 @@ void ReadingLogger::storeReading(const MeterReading& reading)
                 return;
             }
             report_ = ReportForMeter(settings_.pool, settings_.report, reading.serialNumber);
+            reportMeter_ = ReportMeter(settings_.pool, report_);
             e.kind = LoggerEvent::Kind::MeterChanged;
             e.report = reportPath();
             emit event(e);
         }
-        if (!meter || *meter != reading.serialNumber)
-            if (ReportMeter(settings_.pool, report_) != reading.serialNumber)
-                SetReportMeter(settings_.pool, report_, reading.serialNumber);
+        if (reportMeter_ != reading.serialNumber) {
+            SetReportMeter(settings_.pool, report_, reading.serialNumber);
+            reportMeter_ = reading.serialNumber;
+        }
         // The broker is told after the record is on the disk; it never holds logging up.
         if (publisher_)
             publisher_->follow(reportPath());

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
 class MeterSession;
@@ -114,6 +115,8 @@ private:
 
     LoggerSettings settings_;
     QString report_;
+    std::optional<uint16_t> reportMeter_;  // the meter report_ holds, once looked up
+    bool reportMeterKnown_ = false;
     std::unique_ptr<MeterSession> session_;
     std::unique_ptr<ReadingCycle> cycle_;
     ReadingPublisher* publisher_ = nullptr;
